@@ -1,0 +1,30 @@
+export type { Cmyk, Hsl, Hsv, Rgb } from "./convert";
+export {
+  hexToRgb,
+  hslToRgb,
+  isValidHex,
+  rgbToCmyk,
+  rgbToHex,
+  rgbToHsl,
+  rgbToHsv,
+} from "./convert";
+export {
+  cssVarName,
+  formatCmyk,
+  formatHsl,
+  formatHsv,
+  formatRgb,
+  tailwindColorName,
+} from "./format";
+export { guessColorName } from "./naming";
+export type { ContrastResult } from "./contrast";
+export {
+  bestTextOn,
+  contrastRatio,
+  evaluateContrast,
+  isLightHex,
+  relativeLuminance,
+} from "./contrast";
+export { randomHex } from "./randomHex";
+export type { PercentRange } from "./randomHex";
+export type { BrandColorTriple, ColorToken, HarmonyRule } from "./generate";
