@@ -1,0 +1,51 @@
+import { colorFormatRows } from "./color-format-rows";
+
+const valuesOf = (hex: string) =>
+  Object.fromEntries(colorFormatRows.map((row) => [row.key, row.value(hex)]));
+
+describe("colorFormatRows", () => {
+  it("lists the seven notations in display order", () => {
+    expect(colorFormatRows.map((row) => [row.key, row.label])).toEqual([
+      ["hex", "HEX"],
+      ["rgb", "RGB"],
+      ["hsl", "HSL"],
+      ["hsv", "HSV"],
+      ["cmyk", "CMYK"],
+      ["css", "CSS Var"],
+      ["tailwind", "Tailwind"],
+    ]);
+  });
+
+  it.each([
+    [
+      "#6366f1",
+      {
+        hex: "#6366F1",
+        rgb: "rgb(99, 102, 241)",
+        hsl: "hsl(239, 84%, 67%)",
+        hsv: "hsv(239, 59%, 95%)",
+        cmyk: "cmyk(59%, 58%, 0%, 5%)",
+        css: "--color-6366f1",
+        tailwind: "blue-500",
+      },
+    ],
+    [
+      "#fff",
+      {
+        hex: "#FFF",
+        rgb: "rgb(255, 255, 255)",
+        hsl: "hsl(0, 0%, 100%)",
+        hsv: "hsv(0, 0%, 100%)",
+        cmyk: "cmyk(0%, 0%, 0%, 0%)",
+        css: "--color-fff",
+        tailwind: "red-500",
+      },
+    ],
+    [
+      "oops",
+      { hex: "OOPS", rgb: "—", hsl: "—", hsv: "—", cmyk: "—", css: "--color-oops", tailwind: "custom-500" },
+    ],
+  ])("shows %s in every notation", (hex, expected) => {
+    expect(valuesOf(hex)).toEqual(expected);
+  });
+});

@@ -1,0 +1,41 @@
+import {
+  cssVarName,
+  formatCmyk,
+  formatHsl,
+  formatHsv,
+  formatRgb,
+  hexToRgb,
+  rgbToCmyk,
+  rgbToHsl,
+  rgbToHsv,
+  tailwindColorName,
+  type Rgb,
+} from "@/color";
+
+export type ColorFormatKey = "hex" | "rgb" | "hsl" | "hsv" | "cmyk" | "css" | "tailwind";
+
+export interface ColorFormatRow {
+  key: ColorFormatKey;
+  label: string;
+  value: (hex: string) => string;
+}
+
+const NO_VALUE = "—";
+
+function fromChannels(format: (rgb: Rgb) => string): (hex: string) => string {
+  return (hex) => {
+    const rgb = hexToRgb(hex);
+    return rgb ? format(rgb) : NO_VALUE;
+  };
+}
+
+/** One color in every notation, in display order. */
+export const colorFormatRows: readonly ColorFormatRow[] = [
+  { key: "hex", label: "HEX", value: (hex) => hex.toUpperCase() },
+  { key: "rgb", label: "RGB", value: fromChannels(formatRgb) },
+  { key: "hsl", label: "HSL", value: fromChannels((rgb) => formatHsl(rgbToHsl(rgb))) },
+  { key: "hsv", label: "HSV", value: fromChannels((rgb) => formatHsv(rgbToHsv(rgb))) },
+  { key: "cmyk", label: "CMYK", value: fromChannels((rgb) => formatCmyk(rgbToCmyk(rgb))) },
+  { key: "css", label: "CSS Var", value: (hex) => cssVarName(hex, "--color") },
+  { key: "tailwind", label: "Tailwind", value: (hex) => tailwindColorName(hex, 500) },
+];
