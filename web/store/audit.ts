@@ -1,0 +1,80 @@
+// Append-only, hash-chained log of notable actions. Kept in clear beside the
+// workspace; the chain shows later edits or removals, it is not a signature.
+import { pageStorage } from "./localStore";
+import { sha256Async } from "./sha256";
+import type { AuditCheckResult, AuditEntry } from "./types";
+
+export const AUDIT_LOG_KEY = "quorvel-audit-log-v1";
+export const AUDIT_GENESIS = "0".repeat(64);
+const MAX_ENTRIES = 1000;
+
+function readLog(): AuditEntry[] {
+  const text = pageStorage()?.getItem(AUDIT_LOG_KEY);
+  if (text == null) return [];
+  try {
+    const parsed: unknown = JSON.parse(text);
+    return Array.isArray(parsed) ? (parsed as AuditEntry[]) : [];
+  } catch {
+    return [];
+  }
+}
+
+function hashInput(entry: Omit<AuditEntry, "hash">): string {
+  return [entry.seq, entry.ts, entry.type, entry.detail ?? "", entry.prevHash].join("|");
+}
+
+async function append(type: string, detail: string | undefined): Promise<void> {
+  const log = readLog();
+  const newest = log[log.length - 1];
+  const seq = newest ? Number(newest.seq) + 1 : 1;
+  const prevHash = newest ? String(newest.hash) : AUDIT_GENESIS;
+  const ts = Date.now();
+  const base = detail === undefined ? { seq, ts, type } : { seq, ts, type, detail };
+  const unhashed = { ...base, prevHash };
+  const entry: AuditEntry = { ...unhashed, hash: await sha256Async(hashInput(unhashed)) };
+  log.push(entry);
+  const kept = log.length > MAX_ENTRIES ? log.slice(log.length - MAX_ENTRIES) : log;
+  const storage = pageStorage();
+  if (!storage) throw new Error("Local storage is unavailable");
+  storage.setItem(AUDIT_LOG_KEY, JSON.stringify(kept));
+}
+
+// Appends wait for their digest between reading and writing the log, so they
+// run one at a time in call order; otherwise two would chain to the same entry.
+let queue: Promise<void> = Promise.resolve();
+
+/** Appends one entry; resolves once written, fails when storage refuses it. */
+export function recordAudit(type: string, detail?: string): Promise<void> {
+  const run = queue.then(() => append(type, detail));
+  queue = run.catch(() => undefined);
+  return run;
+}
+
+/** The newest `limit` entries, newest first. */
+export function getAuditLog(limit = 100): AuditEntry[] {
+  const n = Math.max(1, Math.floor(limit));
+  return readLog().slice(-n).reverse();
+}
+
+export async function verifyAuditChain(): Promise<AuditCheckResult> {
+  const log = readLog();
+  const oldest = log[0];
+  if (!oldest) return { ok: true };
+  let running = oldest.seq === 1 ? AUDIT_GENESIS : oldest.prevHash;
+  for (const entry of log) {
+    if (entry === null || typeof entry !== "object" || entry.prevHash !== running) {
+      const seq = Number(entry?.seq);
+      return { ok: false, brokenAt: seq, error: `Chain broken at entry #${seq}` };
+    }
+    if ((await sha256Async(hashInput(entry))) !== entry.hash) {
+      return { ok: false, brokenAt: entry.seq, error: `Hash mismatch at entry #${entry.seq}` };
+    }
+    running = entry.hash;
+  }
+  return { ok: true };
+}
+
+/** Removes the log; the next append starts a new chain at seq 1. */
+export function clearAuditLog(): void {
+  pageStorage()?.removeItem(AUDIT_LOG_KEY);
+}

@@ -1,0 +1,157 @@
+// The crypto session: one AES-GCM key derived from the storage secret, held in
+// memory only, and the envelope format that the workspace and backups share.
+import { pageWindow } from "./localStore";
+import type { EncryptedEnvelope } from "./types";
+
+export const KDF_ITERATIONS = 210_000;
+const SALT_BYTES = 16;
+const IV_BYTES = 12;
+
+interface CryptoSession {
+  key: CryptoKey;
+  salt: Uint8Array<ArrayBuffer>;
+}
+
+// Taken once: a web view either has Web Crypto for the whole page or not.
+const subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle;
+const hasRandomBytes = typeof globalThis.crypto?.getRandomValues === "function";
+
+export function hasWebCrypto(): boolean {
+  return subtle !== undefined && hasRandomBytes;
+}
+
+let session: CryptoSession | null = null;
+
+export type SessionEvent = "opened" | "closing";
+const sessionListeners = new Set<(event: SessionEvent) => void>();
+
+/**
+ * Listeners hear "closing" synchronously while the key is still held, so a
+ * pending save can still be encrypted, and "opened" after a new key is in place.
+ */
+export function onSessionChange(listener: (event: SessionEvent) => void): () => void {
+  sessionListeners.add(listener);
+  return () => sessionListeners.delete(listener);
+}
+
+function tell(event: SessionEvent): void {
+  for (const listener of sessionListeners) {
+    try {
+      listener(event);
+    } catch (error) {
+      console.error("[Quorvel Security] Session listener failed:", error);
+    }
+  }
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+export function bytesToBase64(bytes: Uint8Array): string {
+  let binary = "";
+  // Chunked: one call over megabytes overflows the stack; apply is far
+  // cheaper than spreading each chunk into an argument list.
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000) as unknown as number[]);
+  }
+  return btoa(binary);
+}
+
+/** Throws on text that is not Base64. */
+export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+function randomBytes(count: number): Uint8Array<ArrayBuffer> {
+  return globalThis.crypto.getRandomValues(new Uint8Array(count));
+}
+
+/** Opens the session, replacing any earlier one only once the new key exists. */
+export async function unlockWithSecret(secret: string, salt?: string | null): Promise<void> {
+  if (!subtle || !hasRandomBytes) {
+    console.warn(
+      "[Quorvel Security] Web Crypto API unavailable. Falling back to obfuscated storage. " +
+        "Run Pigmora in a modern browser or in the desktop app for full AES-GCM protection.",
+    );
+    return;
+  }
+  const saltBytes = salt ? base64ToBytes(salt) : randomBytes(SALT_BYTES);
+  const baseKey = await subtle.importKey("raw", encoder.encode(secret), "PBKDF2", false, [
+    "deriveKey",
+  ]);
+  const key = await subtle.deriveKey(
+    { name: "PBKDF2", salt: saltBytes, iterations: KDF_ITERATIONS, hash: "SHA-256" },
+    baseKey,
+    { name: "AES-GCM", length: 256 },
+    false,
+    ["encrypt", "decrypt"],
+  );
+  session = { key, salt: saltBytes };
+  tell("opened");
+}
+
+export function lockSession(): void {
+  if (session) tell("closing");
+  session = null;
+}
+
+export function isSessionUnlocked(): boolean {
+  return session !== null;
+}
+
+/** Base64 of the open session's salt, or null. */
+export function sessionSalt(): string | null {
+  return session ? bytesToBase64(session.salt) : null;
+}
+
+export async function encryptString(plain: string, brandHash: string): Promise<EncryptedEnvelope> {
+  // The key is taken now: a save started before a lock still finishes under it.
+  const held = session;
+  const createdAt = Date.now();
+  if (!held || !subtle || !hasRandomBytes) {
+    return {
+      v: 1,
+      kdf: "pbkdf2-sha256",
+      iterations: 0,
+      salt: held ? bytesToBase64(held.salt) : "",
+      iv: "",
+      ciphertext: bytesToBase64(encoder.encode(plain)),
+      brandHash,
+      createdAt,
+    };
+  }
+  const iv = randomBytes(IV_BYTES);
+  const sealed = await subtle.encrypt({ name: "AES-GCM", iv }, held.key, encoder.encode(plain));
+  return {
+    v: 1,
+    kdf: "pbkdf2-sha256",
+    iterations: KDF_ITERATIONS,
+    salt: bytesToBase64(held.salt),
+    iv: bytesToBase64(iv),
+    ciphertext: bytesToBase64(new Uint8Array(sealed)),
+    brandHash,
+    createdAt,
+  };
+}
+
+export async function decryptString(envelope: EncryptedEnvelope | null | undefined): Promise<string> {
+  if (!envelope || envelope.v !== 1) throw new Error("Invalid envelope version");
+  if (!envelope.ciphertext) return "";
+  if (!subtle || !hasRandomBytes || envelope.iterations === 0) {
+    return decoder.decode(base64ToBytes(envelope.ciphertext));
+  }
+  const held = session;
+  if (!held) throw new Error("Session locked — call unlockWithSecret() first");
+  const plain = await subtle.decrypt(
+    { name: "AES-GCM", iv: base64ToBytes(envelope.iv) },
+    held.key,
+    base64ToBytes(envelope.ciphertext),
+  );
+  return decoder.decode(plain);
+}
+
+// The key must not outlive the page.
+pageWindow()?.addEventListener("beforeunload", () => lockSession());

@@ -1,0 +1,63 @@
+// The workspace store: studio state, encrypted persistence, session and
+// auto-lock, audit log and the product identity.
+export * from "./types";
+export {
+  useStudio,
+  useActivePalette,
+  useActiveGradient,
+  useActiveBrandKit,
+  takeSnapshot,
+  DEFAULT_SETTINGS,
+  MAX_PALETTE_COLORS,
+  MAX_HISTORY,
+} from "./studio";
+export type { StudioActions, StudioStore } from "./studio";
+export {
+  unlockWithSecret,
+  lockSession,
+  isSessionUnlocked,
+  encryptString,
+  decryptString,
+  hasWebCrypto,
+  KDF_ITERATIONS,
+} from "./crypto";
+export {
+  saveEncryptedState,
+  loadEncryptedState,
+  enableAutoSave,
+  disableAutoSave,
+  clearEncryptedState,
+  flushPendingSave,
+  isSavingBlocked,
+  WORKSPACE_KEY,
+  SAVE_DELAY_MS,
+} from "./persistence";
+export { getStorageSecret, readStoredSalt } from "./secret";
+export {
+  useSecurity,
+  bootStudio,
+  lockStudio,
+  unlockSession,
+  setAutoLockMinutes,
+  refreshAudit,
+  getAuditEntries,
+  SECURITY_KEY,
+} from "./security";
+export type { SecurityState } from "./security";
+export {
+  useAutoLock,
+  installAutoLockMonitor,
+  lastActivityAt,
+  autoLockMonitoring,
+  AUTO_LOCK_ACTIVITY_EVENTS,
+} from "./autoLock";
+export {
+  recordAudit,
+  getAuditLog,
+  verifyAuditChain,
+  clearAuditLog,
+  AUDIT_LOG_KEY,
+} from "./audit";
+export { sha256Async, createHash } from "./sha256";
+export type { Hasher } from "./sha256";
+export { BRAND, BUILD_MARKER } from "./brand";

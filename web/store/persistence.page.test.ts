@@ -1,0 +1,52 @@
+// @vitest-environment jsdom
+// The page's last moments: the host's close hook, pagehide and beforeunload.
+import { freshModules, type Modules } from "./tools/freshModules";
+import { installMemoryStorage, type MemoryStorage } from "./tools/memoryStorage";
+
+const KEY = "quorvel-studio-encrypted-v1";
+let storage: MemoryStorage;
+let m: Modules;
+
+beforeEach(async () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  storage = installMemoryStorage();
+  m = await freshModules();
+  await m.crypto.unlockWithSecret("9".repeat(64));
+  m.persistence.enableAutoSave();
+});
+
+afterEach(() => {
+  m.persistence.disableAutoSave();
+  vi.useRealTimers();
+});
+
+const hook = () => (window as unknown as { __pigmoraBeforeClose?: () => Promise<void> }).__pigmoraBeforeClose;
+
+async function storedNames(): Promise<string[]> {
+  await m.crypto.unlockWithSecret("9".repeat(64), m.secret.readStoredSalt());
+  const snapshot = JSON.parse(await m.crypto.decryptString(JSON.parse(storage.getItem(KEY)!)));
+  return snapshot.palettes.map((p: { name: string }) => p.name);
+}
+
+describe("before the window closes", () => {
+  it("the host's hook writes a change made 100 ms earlier and resolves once written", async () => {
+    m.studio.useStudio.getState().createPalette("last change");
+    await vi.advanceTimersByTimeAsync(100);
+    expect(typeof hook()).toBe("function");
+    await hook()!();
+    expect(storage.getItem(KEY)).not.toBeNull();
+    expect(await storedNames()).toEqual(["last change"]);
+  });
+
+  it.each(["pagehide", "beforeunload"])("%s writes the pending save", async (event) => {
+    m.studio.useStudio.getState().createPalette(event);
+    window.dispatchEvent(new Event(event));
+    await m.persistence.flushPendingSave();
+    expect(await storedNames()).toEqual([event]);
+  });
+
+  it("beforeunload drops the session key", async () => {
+    window.dispatchEvent(new Event("beforeunload"));
+    expect(m.crypto.isSessionUnlocked()).toBe(false);
+  });
+});

@@ -1,0 +1,244 @@
+// Session state: what the gate shows, the start-up sequence, locking and
+// unlocking, the auto-lock setting and the last audit-chain check.
+import { create } from "zustand";
+import { persist, type PersistStorage } from "zustand/middleware";
+import { getAuditLog, recordAudit, verifyAuditChain } from "./audit";
+import { base64ToBytes, lockSession, unlockWithSecret } from "./crypto";
+import { pageStorage } from "./localStore";
+import { getStorageSecret, readStoredSalt } from "./secret";
+import type { LoadOutcome } from "./persistence";
+import type { AppState, AuditCheckResult, AuditEntry, StorageNotice } from "./types";
+
+export const SECURITY_KEY = "quorvel-security-v1";
+
+export interface SecurityState {
+  appState: AppState;
+  sessionUnlocked: boolean;
+  lastAuditCheck: AuditCheckResult | null;
+  /** Idle minutes before the studio locks itself; 0 = never. */
+  autoLockMinutes: number;
+  /** Set when the stored workspace did not open at start; the shell tells the user. */
+  storageNotice: StorageNotice | null;
+
+  bootStudio(): Promise<void>;
+  setAppState(state: AppState): void;
+  lockStudio(): Promise<void>;
+  unlockSession(): Promise<boolean>;
+  setAutoLockMinutes(minutes: number): void;
+  refreshAudit(): Promise<void>;
+  getAuditEntries(n?: number): AuditEntry[];
+  dismissStorageNotice(): void;
+}
+
+type PersistedSecurity = Pick<SecurityState, "autoLockMinutes">;
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return value !== null && typeof value === "object" && !Array.isArray(value);
+}
+
+// Written as {"state":{"autoLockMinutes":n},"version":0}; a record that does
+// not parse or carries another numeric version is ignored.
+const securityStorage: PersistStorage<PersistedSecurity> = {
+  getItem(name) {
+    try {
+      const text = pageStorage()?.getItem(name);
+      if (text == null) return null;
+      const parsed: unknown = JSON.parse(text);
+      if (!isRecord(parsed)) return null;
+      if (typeof parsed.version === "number" && parsed.version !== 0) return null;
+      return { state: (isRecord(parsed.state) ? parsed.state : {}) as PersistedSecurity, version: 0 };
+    } catch {
+      return null;
+    }
+  },
+  setItem(name, value) {
+    try {
+      pageStorage()?.setItem(
+        name,
+        JSON.stringify({ state: { autoLockMinutes: value.state.autoLockMinutes }, version: 0 }),
+      );
+    } catch (error) {
+      console.error("[Quorvel Security] Could not store the auto-lock setting:", error);
+    }
+  },
+  removeItem(name) {
+    try {
+      pageStorage()?.removeItem(name);
+    } catch {
+      // nothing to undo
+    }
+  },
+};
+
+/** The stored salt when it can key a session; an unusable one counts as none. */
+function usableStoredSalt(): string | null {
+  const salt = readStoredSalt();
+  if (!salt) return null;
+  try {
+    if (base64ToBytes(salt).length > 0) return salt;
+  } catch {
+    // fall through
+  }
+  // No key can open that envelope; a fresh salt lets the load fail and the
+  // item be set aside instead of leaving the studio locked for good.
+  console.warn("[Quorvel Security] Stored salt is not usable; drawing a new one.");
+  return null;
+}
+
+async function openSession(): Promise<void> {
+  await unlockWithSecret(getStorageSecret(), usableStoredSalt());
+}
+
+function ignoreAuditFailure(error: unknown): void {
+  console.error("[Quorvel Security] Could not record the audit entry:", error);
+}
+
+const NOTICE_TEXT = {
+  "brand-mismatch":
+    "Your saved workspace was written by a different Pigmora build and could not be opened. It was kept unchanged as a separate copy; the studio started empty.",
+  unreadable:
+    "Your saved workspace could not be opened. It was kept unchanged as a separate copy; the studio started empty.",
+  blocked:
+    "Your saved workspace could not be opened and there is no room to keep a copy of it. Changes are not saved until the stored data is reset in Settings.",
+  saveFailed:
+    "Your latest changes could not be saved: local storage refused them. Create a backup in the Export Center to keep them.",
+} as const;
+
+function noticeFor(reason: "brand-mismatch" | "unreadable", setAsideKey: string | null): StorageNotice {
+  return {
+    kind: setAsideKey ? "set-aside" : "not-saving",
+    reason,
+    setAsideKey,
+    message: setAsideKey ? NOTICE_TEXT[reason] : NOTICE_TEXT.blocked,
+    at: Date.now(),
+  };
+}
+
+function saveFailedNotice(): StorageNotice {
+  return {
+    kind: "save-failed",
+    reason: "write-failed",
+    setAsideKey: null,
+    message: NOTICE_TEXT.saveFailed,
+    at: Date.now(),
+  };
+}
+
+// Once true, the stored workspace has been dealt with and auto-save is on.
+let workspaceReady = false;
+let workspaceRun: Promise<void> | null = null;
+let bootRun: Promise<void> | null = null;
+
+export const useSecurity = create<SecurityState>()(
+  persist(
+    (set, get) => {
+      async function openWorkspace(): Promise<void> {
+        if (workspaceReady) return;
+        workspaceRun ??= (async () => {
+          try {
+            const workspace = await import("./workspace");
+            const outcome: LoadOutcome = await workspace.loadStoredWorkspace();
+            // Locked again before the load: leave the stored item alone and
+            // finish on the next unlock.
+            if (outcome === "locked") return;
+            if (outcome === "brand-mismatch" || outcome === "unreadable") {
+              set({ storageNotice: noticeFor(outcome, workspace.setAsideStoredWorkspace()) });
+            }
+            workspace.onSaveOutcome((error) => {
+              const current = get().storageNotice;
+              if (error === null) {
+                if (current?.kind === "save-failed") set({ storageNotice: null });
+              } else if (current === null) {
+                // Raised once per run of failures, not once per change.
+                set({ storageNotice: saveFailedNotice() });
+              }
+            });
+            workspace.enableAutoSave();
+            workspaceReady = true;
+          } catch (error) {
+            console.error("[Quorvel Storage] Load failed:", error);
+          } finally {
+            workspaceRun = null;
+          }
+        })();
+        await workspaceRun;
+      }
+
+      return {
+        appState: "booting",
+        sessionUnlocked: false,
+        lastAuditCheck: null,
+        autoLockMinutes: 0,
+        storageNotice: null,
+
+        bootStudio() {
+          bootRun ??= (async () => {
+            try {
+              await openSession();
+            } catch (error) {
+              // The lock screen's button retries, and finishes the start.
+              console.error("[Quorvel Security] Could not open the session:", error);
+              set({ sessionUnlocked: false, appState: "locked" });
+              return;
+            }
+            set({ sessionUnlocked: true, appState: "unlocked" });
+            await recordAudit("storage.unlock").catch(ignoreAuditFailure);
+            await openWorkspace();
+          })();
+          return bootRun;
+        },
+
+        setAppState: (appState) => set({ appState }),
+
+        async lockStudio() {
+          lockSession();
+          set({ sessionUnlocked: false, appState: "locked" });
+          await recordAudit("storage.lock");
+        },
+
+        async unlockSession() {
+          try {
+            await openSession();
+          } catch (error) {
+            console.error("[Quorvel Security] Unlock failed:", error);
+            return false;
+          }
+          set({ sessionUnlocked: true, appState: "unlocked" });
+          await recordAudit("storage.unlock").catch(ignoreAuditFailure);
+          // Only when the start never got as far as loading the workspace.
+          await openWorkspace();
+          return true;
+        },
+
+        setAutoLockMinutes: (autoLockMinutes) => set({ autoLockMinutes }),
+
+        async refreshAudit() {
+          set({ lastAuditCheck: await verifyAuditChain() });
+        },
+
+        getAuditEntries: (n) => getAuditLog(n),
+
+        dismissStorageNotice: () => set({ storageNotice: null }),
+      };
+    },
+    {
+      name: SECURITY_KEY,
+      version: 0,
+      storage: securityStorage,
+      partialize: (state) => ({ autoLockMinutes: state.autoLockMinutes }),
+      // Only the timeout is ever taken from storage, never the session state.
+      merge: (persisted, current) => {
+        const minutes = (persisted as Partial<PersistedSecurity> | undefined)?.autoLockMinutes;
+        return typeof minutes === "number" ? { ...current, autoLockMinutes: minutes } : current;
+      },
+    },
+  ),
+);
+
+export const bootStudio = (): Promise<void> => useSecurity.getState().bootStudio();
+export const lockStudio = (): Promise<void> => useSecurity.getState().lockStudio();
+export const unlockSession = (): Promise<boolean> => useSecurity.getState().unlockSession();
+export const setAutoLockMinutes = (minutes: number): void =>
+  useSecurity.getState().setAutoLockMinutes(minutes);
+export const refreshAudit = (): Promise<void> => useSecurity.getState().refreshAudit();
+export const getAuditEntries = (n?: number): AuditEntry[] => useSecurity.getState().getAuditEntries(n);
