@@ -1,0 +1,215 @@
+// Runs the real build/pigmora under Xvfb through WebKitWebDriver, with an
+// isolated HOME, XDG folders and D-Bus address, so tests never touch the
+// user's data and leave no daemon behind.
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import net from "node:net";
+import { Builder } from "selenium-webdriver";
+
+export const ROOT = resolve(import.meta.dirname, "..");
+export const APP = process.env.PIGMORA_BIN ?? join(ROOT, "build/pigmora");
+export const ARTIFACTS = join(ROOT, "build/e2e-artifacts");
+mkdirSync(ARTIFACTS, { recursive: true });
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const srv = net.createServer();
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => resolvePort(port));
+    });
+    srv.on("error", reject);
+  });
+}
+
+async function waitFor(check, { timeout = 10000, interval = 50, what = "condition" } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch {
+      // keep polling
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+export { waitFor };
+
+// One X server per test process.
+let xvfb = null;
+export async function ensureDisplay() {
+  if (xvfb) return xvfb.display;
+  for (let n = 90 + Math.floor(Math.random() * 400); ; n++) {
+    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
+    const proc = spawn("Xvfb", [`:${n}`, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"], { stdio: "ignore" });
+    const display = `:${n}`;
+    try {
+      await waitFor(() => existsSync(`/tmp/.X11-unix/X${n}`), { timeout: 5000, what: "Xvfb" });
+    } catch (err) {
+      proc.kill();
+      throw err;
+    }
+    xvfb = { proc, display };
+    // The server must not keep the test process alive; it goes with it.
+    proc.unref();
+    process.on("exit", () => proc.kill());
+    return display;
+  }
+}
+
+// A fresh home: HOME, XDG folders, Documents and Downloads.
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), "pigmora-home-"));
+  const dirs = {
+    home,
+    data: join(home, ".local/share"),
+    config: join(home, ".config"),
+    cache: join(home, ".cache"),
+    state: join(home, ".local/state"),
+    runtime: join(home, ".runtime"),
+    documents: join(home, "Documents"),
+    downloads: join(home, "Downloads"),
+  };
+  for (const d of Object.values(dirs)) mkdirSync(d, { recursive: true, mode: 0o700 });
+  return dirs;
+}
+
+export function appEnv(home, display) {
+  const env = {
+    PATH: process.env.PATH,
+    LANG: "en_US.UTF-8",
+    HOME: home.home,
+    XDG_DATA_HOME: home.data,
+    XDG_CONFIG_HOME: home.config,
+    XDG_CACHE_HOME: home.cache,
+    XDG_STATE_HOME: home.state,
+    XDG_RUNTIME_DIR: home.runtime,
+    XDG_DOWNLOAD_DIR: home.downloads,
+    XDG_DOCUMENTS_DIR: home.documents,
+    DISPLAY: display,
+    DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent",
+    NO_AT_BRIDGE: "1",
+    GSETTINGS_BACKEND: "memory",
+    GTK_A11Y: "none",
+  };
+  return env;
+}
+
+// The running app behind one WebDriver session.
+export class AppSession {
+  constructor({ home, display, driverProc, port, driver }) {
+    Object.assign(this, { home, display, driverProc, port, driver });
+  }
+
+  async pid() {
+    const out = execFileSync("pgrep", ["-f", "-x", APP]).toString().trim().split("\n").filter(Boolean);
+    return out.map(Number);
+  }
+
+  async windowId() {
+    return waitFor(
+      () => {
+        const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: this.display } }).toString();
+        const line = tree.split("\n").find((l) => l.includes('"Pigmora — Quorvel Tech LTD"'));
+        return line ? line.trim().split(/\s+/)[0] : null;
+      },
+      { what: "the main window" },
+    );
+  }
+
+  async screenshot(name) {
+    const png = await this.driver.takeScreenshot();
+    const { writeFileSync } = await import("node:fs");
+    const file = join(ARTIFACTS, `${name}.png`);
+    writeFileSync(file, Buffer.from(png, "base64"));
+    return file;
+  }
+
+  // Runs async page code; `body` gets `done` as its last argument.
+  async invoke(cmd, args, options) {
+    return this.driver.executeAsyncScript(
+      `const [cmd, args, options, done] = arguments;
+       window.hostBridge.invoke(cmd, args, options)
+         .then((v) => done({ ok: v instanceof Uint8Array ? Array.from(v) : v }))
+         .catch((e) => done({ error: String(e && e.message !== undefined ? e.message : e) }));`,
+      cmd,
+      args ?? {},
+      options ?? {},
+    );
+  }
+
+  async quit() {
+    try {
+      await this.driver.quit();
+    } catch {
+      // the session may already be gone
+    }
+  }
+
+  async stop() {
+    await this.quit();
+    this.driverProc.kill("SIGTERM");
+    await new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once("exit", r)));
+    // WebKit's helper processes linger a moment after the UI process.
+    await waitFor(() => !isRunning(this.home.home), { timeout: 8000, what: "app processes to end" }).catch(() => {});
+  }
+}
+
+// Any process (the app or WebKit's helpers) still running with this HOME.
+function isRunning(homeDir) {
+  const marker = `HOME=${homeDir}\0`;
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) return true;
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return false;
+}
+
+// Starts WebKitWebDriver with the isolated environment, then a session that
+// launches the app. Automation is on only because the driver started it.
+export async function launch({ home = makeHome(), timeoutMs = 20000 } = {}) {
+  const display = await ensureDisplay();
+  const port = await freePort();
+  const env = appEnv(home, display);
+  const driverProc = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    env,
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driverProc.stderr.on("data", (d) => (driverLog += d));
+  await waitFor(
+    () =>
+      new Promise((r) => {
+        const s = net.connect(port, "127.0.0.1", () => (s.end(), r(true)));
+        s.on("error", () => r(false));
+      }),
+    { what: "WebKitWebDriver" },
+  );
+  const capabilities = {
+    browserName: "pigmora",
+    "webkitgtk:browserOptions": { binary: APP, args: [] },
+  };
+  const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities);
+  const driver = await Promise.race([
+    builder.build(),
+    sleep(timeoutMs).then(() => {
+      throw new Error(`session did not start: ${driverLog}`);
+    }),
+  ]);
+  await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });
+  return new AppSession({ home, display, driverProc, port, driver });
+}
+
+export function removeHome(home) {
+  rmSync(home.home, { recursive: true, force: true });
+}

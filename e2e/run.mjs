@@ -1,0 +1,20 @@
+// Runs every end-to-end test file, one at a time (one app per file).
+import { spawnSync } from "node:child_process";
+import { readdirSync, existsSync } from "node:fs";
+import { join } from "node:path";
+import { APP, ROOT } from "./harness.mjs";
+
+if (!existsSync(APP)) {
+  console.error(`e2e: ${APP} is missing; run make build first`);
+  process.exit(1);
+}
+const dir = join(ROOT, "e2e/tests");
+const only = process.argv.slice(2);
+const files = readdirSync(dir)
+  .filter((f) => f.endsWith(".test.mjs"))
+  .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
+  .map((f) => join(dir, f));
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", "--test-reporter=spec", ...files], {
+  stdio: "inherit",
+});
+process.exit(result.status ?? 1);

@@ -1,0 +1,100 @@
+// The private scheme's handler: request address to response.
+#include <sys/random.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "host/assets/asset_table.h"
+#include "host/assets/content_type.h"
+#include "host/assets/text.h"
+
+namespace pigmora::assets {
+
+namespace {
+
+std::mutex logMutex;
+DebugLog debugLog;
+
+void log_debug(const std::string& line) {
+  std::lock_guard lock(logMutex);
+  if (debugLog) debugLog(line);
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The path the request names, without leading "/"; "index.html" when empty.
+std::string request_path(std::string_view uri) {
+  uri = uri.substr(0, uri.find_first_of("?#"));
+  if (const auto scheme = uri.find("://"); scheme != std::string_view::npos) {
+    const auto slash = uri.find('/', scheme + 3);
+    uri = slash == std::string_view::npos ? std::string_view{} : uri.substr(slash);
+  }
+  if (ends_with(uri, "/")) uri.remove_suffix(1);
+  std::string path = utf8_lossy(percent_decode(uri));
+  if (path.empty()) return "index.html";
+  if (path.front() == '/') path.erase(0, 1);
+  return path;
+}
+
+}  // namespace
+
+std::uint64_t secure_nonce() {
+  std::uint64_t value = 0;
+  auto* bytes = reinterpret_cast<unsigned char*>(&value);
+  std::size_t got = 0;
+  while (got < sizeof value) {
+    const ssize_t n = getrandom(bytes + got, sizeof value - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "getrandom");
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return value;
+}
+
+void set_debug_log(DebugLog log) {
+  std::lock_guard lock(logMutex);
+  debugLog = std::move(log);
+}
+
+AssetResponse serve_asset(const AssetProvider& provider, std::string_view requestUri, std::string_view policyText,
+                          std::string_view origin, const NonceSource& nonce) {
+  const std::string path = request_path(requestUri);
+  const std::string candidates[] = {"/" + path, "/" + path + ".html", "/" + path + "/index.html", "/index.html"};
+
+  AssetResponse response;
+  response.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+
+  std::optional<std::vector<std::uint8_t>> body;
+  const std::string* hit = nullptr;
+  for (const std::string& key : candidates) {
+    if (&key != candidates) log_debug("asset fallback for \"" + path + "\": trying " + key);
+    body = provider.find_asset(key);
+    if (body) {
+      hit = &key;
+      break;
+    }
+  }
+  if (!hit) {
+    // Only a table without "/index.html" gets here.
+    response.status = 404;
+    response.contentType = "text/plain";
+    return response;
+  }
+
+  if (ends_with(*hit, ".html")) {
+    std::string page = utf8_lossy(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
+    std::string header = compose_policy(policyText, page, provider.hashes_for_page(*hit), nonce);
+    body->assign(page.begin(), page.end());
+    response.headers.emplace_back("Content-Security-Policy", std::move(header));
+  }
+  response.contentType = std::string(content_type_for(path, *body));
+  response.body = std::move(*body);
+  return response;
+}
+
+}  // namespace pigmora::assets

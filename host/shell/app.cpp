@@ -1,0 +1,450 @@
+// GTK / WebKitGTK side of the shell: window, browser view, private scheme,
+// bridge dispatch, downloads, orderly shutdown.
+#include <gtk/gtk.h>
+#include <glib-unix.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "host/assets/asset_table.h"
+#include "host/config/app_context.h"
+#include "host/shell/bridge_script.h"
+#include "host/shell/core_services.h"
+#include "host/shell/dispatch.h"
+#include "host/shell/downloads.h"
+#include "host/shell/main_thread.h"
+#include "host/shell/shell.h"
+#include "host/shell/storage_secret.h"
+#include "host/shell/window_registry.h"
+#include "host/shell/z85.h"
+
+namespace pigmora::shell {
+
+namespace {
+constexpr const char* kOrigin = "pigmo://localhost";
+GtkWindow* g_main_window = nullptr;
+constexpr int kCloseWaitMs = 2000;
+}  // namespace
+
+struct App::Impl {
+  config::AppContext ctx;
+  std::string key;
+  std::vector<std::unique_ptr<Service>> services;
+  CommandHandler handler = nullptr;
+  SetupStep setup = nullptr;
+  std::unique_ptr<Dispatcher> dispatcher;
+
+  GtkApplication* gtkApp = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* webContext = nullptr;
+  bool closing = false;
+  bool closeReady = false;
+  bool automation = false;
+  std::string setupError;
+  std::string storageSecret;
+  App* owner = nullptr;
+
+  ~Impl() {
+    if (webContext) g_object_unref(webContext);
+    if (gtkApp) g_object_unref(gtkApp);
+  }
+
+  std::string app_data_dir() const {
+    return (std::filesystem::path(g_get_user_data_dir()) / ctx.config.identifier).string();
+  }
+  std::string app_cache_dir() const {
+    return (std::filesystem::path(g_get_user_cache_dir()) / ctx.config.identifier).string();
+  }
+
+  void begin_close();
+  void finish_close();
+  void create_window();
+};
+
+// ---------------------------------------------------------------------------
+// Private scheme: every asset comes from the compiled-in table.
+
+static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  assets::AssetResponse res =
+      assets::serve_asset(*impl->ctx.assets, uri ? uri : "", impl->ctx.config.security.contentSecurityPolicy, kOrigin);
+
+  GBytes* bytes = g_bytes_new(res.body.data(), res.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(res.body.size()));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(res.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response, res.contentType.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // fetch() only sees the type when it is also a header.
+  soup_message_headers_append(headers, "Content-Type", res.contentType.c_str());
+  for (const auto& [name, value] : res.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Bridge: one JSON text per call, answered with a JSON text or an error.
+
+static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  if (!jsc_value_is_string(value)) {
+    webkit_script_message_reply_return_error_message(reply, "Invalid request");
+    return TRUE;
+  }
+  gchar* text = jsc_value_to_string(value);
+  std::string message(text ? text : "");
+  g_free(text);
+
+  const char* uri = impl->view ? webkit_web_view_get_uri(impl->view) : nullptr;
+  PageInfo page{"main", "main", is_app_origin(uri ? uri : "", kOrigin), uri ? uri : ""};
+
+  webkit_script_message_reply_ref(reply);
+  JSCContext* context = jsc_value_get_context(value);
+  g_object_ref(context);
+  impl->dispatcher->dispatch(message, page, [reply, context](CommandResult result) {
+    // Always answered on the main thread: JSC values are made only there.
+    post_to_main([reply, context, result = std::move(result)]() mutable {
+      if (auto* err = std::get_if<CommandError>(&result)) {
+        webkit_script_message_reply_return_error_message(reply, err->message.c_str());
+      } else {
+        std::string json = encode_reply(result);
+        JSCValue* answer = jsc_value_new_string(context, json.c_str());
+        webkit_script_message_reply_return_value(reply, answer);
+        g_object_unref(answer);
+      }
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  });
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Closing: let the page write what it has pending, then close for real.
+
+static gboolean on_close_timeout(gpointer data) {
+  static_cast<App::Impl*>(data)->finish_close();
+  return G_SOURCE_REMOVE;
+}
+
+static void on_before_close_done(GObject* source, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value) g_object_unref(value);
+  if (error) g_error_free(error);
+  static_cast<App::Impl*>(data)->finish_close();
+}
+
+void App::Impl::begin_close() {
+  if (closing) return;
+  closing = true;
+  if (!view) {
+    finish_close();
+    return;
+  }
+  static constexpr const char* kBeforeClose =
+      "if (typeof window.__pigmoraBeforeClose === 'function') { await window.__pigmoraBeforeClose(); }\n"
+      "return true;";
+  g_timeout_add(kCloseWaitMs, on_close_timeout, this);
+  webkit_web_view_call_async_javascript_function(view, kBeforeClose, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_before_close_done, this);
+}
+
+void App::Impl::finish_close() {
+  if (closeReady) return;
+  closeReady = true;
+  if (window) gtk_widget_destroy(window);
+}
+
+static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  if (impl->closeReady) return FALSE;
+  impl->begin_close();
+  return TRUE;
+}
+
+static void on_window_destroy(GtkWidget*, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  impl->window = nullptr;
+  impl->view = nullptr;
+  set_main_window(nullptr);
+  impl->closeReady = true;
+}
+
+static gboolean on_quit_signal(gpointer data) {
+  static_cast<App::Impl*>(data)->begin_close();
+  return G_SOURCE_CONTINUE;
+}
+
+static void on_view_close(WebKitWebView*, gpointer data) { static_cast<App::Impl*>(data)->begin_close(); }
+
+// ---------------------------------------------------------------------------
+// Automation: only when WebKitWebDriver started this process.
+
+static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<App::Impl*>(data)->view;
+}
+
+static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "pigmora");
+  const auto& v = impl->ctx.packageInfo.version;
+  webkit_application_info_set_version(info, static_cast<guint64>(v.major), static_cast<guint64>(v.minor),
+                                      static_cast<guint64>(v.patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), impl);
+}
+
+// ---------------------------------------------------------------------------
+// Window.
+
+static GdkPixbuf* icon_pixbuf(const config::WindowIcon& icon) {
+  if (icon.width == 0 || icon.rgba.size() < std::size_t{icon.width} * icon.height * 4) return nullptr;
+  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
+}
+
+void App::Impl::create_window() {
+  const config::WindowConfig* main = nullptr;
+  for (const auto& w : ctx.config.windows)
+    if (w.create) main = &w;
+  if (!main) return;
+  const config::WindowConfig& wc = *main;
+
+  GtkSettings* gtkSettings = gtk_settings_get_default();
+  if (gtkSettings && wc.theme)
+    g_object_set(gtkSettings, "gtk-application-prefer-dark-theme", *wc.theme == config::Theme::Dark, nullptr);
+
+  window = gtk_application_window_new(gtkApp);
+  GtkWindow* win = GTK_WINDOW(window);
+  set_main_window(win);
+  gtk_window_set_title(win, wc.title.c_str());
+  gtk_window_set_default_size(win, static_cast<int>(wc.width), static_cast<int>(wc.height));
+  if (wc.minWidth || wc.minHeight || wc.maxWidth || wc.maxHeight) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (wc.minWidth || wc.minHeight) {
+      geometry.min_width = static_cast<int>(wc.minWidth.value_or(0));
+      geometry.min_height = static_cast<int>(wc.minHeight.value_or(0));
+      hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (wc.maxWidth || wc.maxHeight) {
+      geometry.max_width = static_cast<int>(wc.maxWidth.value_or(G_MAXSHORT));
+      geometry.max_height = static_cast<int>(wc.maxHeight.value_or(G_MAXSHORT));
+      hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(win, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+  }
+  if (wc.center) gtk_window_set_position(win, GTK_WIN_POS_CENTER);
+  else if (wc.x && wc.y) gtk_window_move(win, static_cast<int>(*wc.x), static_cast<int>(*wc.y));
+  gtk_window_set_resizable(win, wc.resizable);
+  gtk_window_set_decorated(win, wc.decorations);
+  gtk_window_set_deletable(win, wc.closable);
+  gtk_window_set_keep_above(win, wc.alwaysOnTop);
+  gtk_window_set_keep_below(win, wc.alwaysOnBottom);
+  gtk_window_set_skip_taskbar_hint(win, wc.skipTaskbar);
+  gtk_window_set_accept_focus(win, wc.focusable);
+  if (GdkPixbuf* icon = icon_pixbuf(ctx.windowIcon)) {
+    gtk_window_set_icon(win, icon);
+    g_object_unref(icon);
+  }
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), this);
+
+  // Browser profile: a fixed folder, so local storage survives restarts.
+  std::string dataDir = app_data_dir() + "/webview";
+  std::string cacheDir = app_cache_dir() + "/webview";
+  g_mkdir_with_parents(dataDir.c_str(), 0700);
+  g_mkdir_with_parents(cacheDir.c_str(), 0700);
+  WebKitWebsiteDataManager* dataManager = webkit_website_data_manager_new(
+      "base-data-directory", dataDir.c_str(), "base-cache-directory", cacheDir.c_str(), nullptr);
+  webContext = webkit_web_context_new_with_website_data_manager(dataManager);
+  g_object_unref(dataManager);
+  webkit_web_context_set_cache_model(webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  const std::string scheme(config::kAppScheme);
+  webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), on_scheme_request, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  install_download_handler(webContext);
+
+  if (automation) {
+    webkit_web_context_set_automation_allowed(webContext, TRUE);
+    g_signal_connect(webContext, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const std::string handlerName(kMessageHandlerName);
+  g_signal_connect(content, ("script-message-with-reply-received::" + handlerName).c_str(),
+                   G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, handlerName.c_str(), nullptr);
+  std::string script = bridge_script(key, storageSecret);
+  WebKitUserScript* userScript =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, userScript);
+  webkit_user_script_unref(userScript);
+  // The script text holds the secret; drop our copy of it.
+  std::fill(script.begin(), script.end(), '\0');
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, wc.devtools.value_or(false));
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_javascript(settings, !wc.javascriptDisabled);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (wc.userAgent) webkit_settings_set_user_agent(settings, wc.userAgent->c_str());
+
+  view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, "user-content-manager", content,
+                                      "settings", settings, "is-controlled-by-automation", automation, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  GdkRGBA background{0.035, 0.035, 0.043, 1.0};
+  webkit_web_view_set_background_color(view, &background);
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  std::string url = wc.url.kind == config::WindowUrl::Kind::App ? scheme + "://localhost/" + wc.url.value : wc.url.value;
+  webkit_web_view_load_uri(view, url.c_str());
+  if (wc.visible) gtk_widget_show_all(window);
+  if (wc.maximized) gtk_window_maximize(win);
+  if (wc.fullscreen) gtk_window_fullscreen(win);
+  if (wc.focus && wc.visible) gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+static void on_activate(GtkApplication*, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  if (impl->window) return;
+  impl->create_window();
+  std::string error;
+  if (impl->setup && !impl->setup(*impl->owner, error)) {
+    impl->setupError = error.empty() ? "the setup step failed" : error;
+    g_application_quit(G_APPLICATION(impl->gtkApp));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+GtkWindow* main_window() { return g_main_window; }
+void set_main_window(GtkWindow* window) { g_main_window = window; }
+
+App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->owner = this; }
+App::~App() = default;
+
+const config::AppContext& App::context() const { return impl_->ctx; }
+
+std::vector<std::string> App::service_order() const {
+  std::vector<std::string> names;
+  for (const auto& s : impl_->services) names.push_back(s->name());
+  return names;
+}
+
+Result<std::monostate> App::run() {
+  Impl& impl = *impl_;
+  try {
+    StorageSecretSource source{true, std::filesystem::path(impl.app_data_dir()) / "storage-secret"};
+    impl.storageSecret = load_or_create_storage_secret(source);
+  } catch (const std::exception& e) {
+    return {std::string("cannot prepare the storage secret: ") + e.what()};
+  }
+
+  impl.automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  impl.gtkApp = gtk_application_new(impl.ctx.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(impl.gtkApp, "activate", G_CALLBACK(on_activate), &impl);
+  guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &impl);
+  guint intr = g_unix_signal_add(SIGINT, on_quit_signal, &impl);
+
+  // Arguments are not ours to read: the loop gets none.
+  int status = g_application_run(G_APPLICATION(impl.gtkApp), 0, nullptr);
+  g_source_remove(term);
+  g_source_remove(intr);
+  std::fill(impl.storageSecret.begin(), impl.storageSecret.end(), '\0');
+  if (!impl.setupError.empty()) return {impl.setupError};
+  if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};
+  return {std::monostate{}};
+}
+
+// ---------------------------------------------------------------------------
+// Builder.
+
+struct Builder::State {
+  std::string key = make_request_key();
+  std::vector<std::unique_ptr<Service>> services;
+  CommandHandler handler = [](OwnCommandRequest) { return false; };
+  SetupStep setup = [](App&, std::string&) { return true; };
+};
+
+Builder::Builder() : state_(std::make_unique<State>()) {}
+Builder::Builder(Builder&&) noexcept = default;
+Builder& Builder::operator=(Builder&&) noexcept = default;
+Builder::~Builder() = default;
+
+const std::string& Builder::request_key() const { return state_->key; }
+
+Builder& Builder::register_service(std::unique_ptr<Service> service) {
+  state_->services.push_back(std::move(service));
+  return *this;
+}
+Builder& Builder::set_command_handler(CommandHandler handler) {
+  state_->handler = handler;
+  return *this;
+}
+Builder& Builder::set_setup(SetupStep step) {
+  state_->setup = step;
+  return *this;
+}
+std::vector<std::string> Builder::service_names() const {
+  std::vector<std::string> names;
+  for (const auto& s : state_->services) names.push_back(s->name());
+  return names;
+}
+
+Result<std::unique_ptr<App>> Builder::build(config::AppContext context) && {
+  auto impl = std::make_unique<App::Impl>();
+  impl->ctx = std::move(context);
+  impl->key = state_->key;
+  impl->handler = state_->handler;
+  impl->setup = state_->setup;
+
+  if (auto folder = fixed_runtime_folder(impl->ctx.config.bundle, impl->app_data_dir()))
+    g_setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder->c_str(), TRUE);
+
+  // Core services first, then the host's, each initialised in that order.
+  impl->services = make_core_services(impl->ctx);
+  for (auto& s : state_->services) impl->services.push_back(std::move(s));
+  for (auto& s : impl->services) {
+    auto it = impl->ctx.config.plugins.find(s->name());
+    try {
+      s->initialize(it != impl->ctx.config.plugins.end() ? nlohmann::json::parse(it->second.dump()) : nlohmann::json());
+    } catch (const std::exception& e) {
+      return {std::string("service ") + s->name() + " failed to initialise: " + e.what()};
+    }
+  }
+  impl->dispatcher = std::make_unique<Dispatcher>(impl->ctx.capability, impl->services, impl->key, impl->handler);
+  return {std::make_unique<App>(std::move(impl))};
+}
+
+}  // namespace pigmora::shell
+
+namespace pigmora::shell {
+
+std::optional<std::string> fixed_runtime_folder(const config::BundleConfig& bundle, const std::string& resourceDir) {
+  const auto* fixed = std::get_if<config::FixedRuntime>(&bundle.webviewInstallMode);
+  if (!fixed) return std::nullopt;
+  return (std::filesystem::path(resourceDir) / fixed->path).string();
+}
+
+}  // namespace pigmora::shell

@@ -1,0 +1,79 @@
+#include "host/shell/bridge_script.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pigmora::shell {
+
+namespace {
+constexpr std::string_view kTemplate = R"JS((() => {
+  "use strict";
+  const key = __KEY__;
+  const secret = __SECRET__;
+  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.__HANDLER__;
+  if (!channel) return;
+  const post = channel.postMessage.bind(channel);
+  let nextId = 1;
+
+  const toBase64 = (bytes) => {
+    let text = "";
+    const step = 0x8000;
+    for (let i = 0; i < bytes.length; i += step) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + step));
+    }
+    return btoa(text);
+  };
+  const fromBase64 = (text) => {
+    const raw = atob(text);
+    const out = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
+    return out;
+  };
+  const asBytes = (value) => {
+    if (value instanceof Uint8Array) return value;
+    if (value instanceof ArrayBuffer) return new Uint8Array(value);
+    if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+    return null;
+  };
+
+  async function invoke(cmd, payload, options) {
+    const message = { key, id: nextId++, cmd: String(cmd) };
+    const bytes = asBytes(payload);
+    if (bytes) {
+      message.args = {};
+      message.body = toBase64(bytes);
+    } else {
+      message.args = payload === undefined ? {} : payload;
+    }
+    if (options && options.headers) message.headers = options.headers;
+    let reply;
+    try {
+      reply = await post(JSON.stringify(message));
+    } catch (err) {
+      throw new Error(err && err.message !== undefined ? String(err.message) : String(err));
+    }
+    const answer = JSON.parse(reply);
+    if (answer && typeof answer.bytes === "string") return fromBase64(answer.bytes);
+    return answer ? answer.ok : undefined;
+  }
+
+  const bridge = Object.freeze({ invoke, storageSecret: secret });
+  Object.defineProperty(window, "hostBridge", { value: bridge, writable: false, configurable: false, enumerable: false });
+})();
+)JS";
+
+void replace_all(std::string& text, std::string_view token, const std::string& value) {
+  for (std::size_t pos = text.find(token); pos != std::string::npos; pos = text.find(token, pos + value.size()))
+    text.replace(pos, token.size(), value);
+}
+}  // namespace
+
+std::string bridge_script(std::string_view requestKey, std::string_view storageSecret) {
+  std::string script(kTemplate);
+  // JSON string literals are valid JavaScript string literals.
+  replace_all(script, "__KEY__", nlohmann::json(std::string(requestKey)).dump());
+  replace_all(script, "__SECRET__", nlohmann::json(std::string(storageSecret)).dump());
+  replace_all(script, "__HANDLER__", std::string(kMessageHandlerName));
+  return script;
+}
+
+}  // namespace pigmora::shell

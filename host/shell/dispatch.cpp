@@ -1,0 +1,69 @@
+#include "host/shell/dispatch.h"
+
+#include "host/shell/access/access.h"
+#include "host/shell/access/request.h"
+#include "host/shell/main_thread.h"
+
+namespace pigmora::shell {
+
+bool is_app_origin(std::string_view uri, std::string_view origin) {
+  if (uri.size() < origin.size() || uri.substr(0, origin.size()) != origin) return false;
+  // "pigmo://localhost.evil" or "pigmo://localhost:1" is another origin.
+  return uri.size() == origin.size() || uri[origin.size()] == '/';
+}
+
+std::string encode_reply(const CommandResult& result) {
+  if (const auto* bytes = std::get_if<Bytes>(&result)) return nlohmann::json{{"bytes", encode_base64(*bytes)}}.dump();
+  if (const auto* json = std::get_if<nlohmann::json>(&result)) return nlohmann::json{{"ok", *json}}.dump();
+  return nlohmann::json{{"ok", nullptr}}.dump();
+}
+
+Dispatcher::Dispatcher(const config::Capability& capability, const std::vector<std::unique_ptr<Service>>& services,
+                       std::string requestKey, CommandHandler handler, Executor executor)
+    : capability_(capability), key_(std::move(requestKey)), handler_(handler), executor_(std::move(executor)) {
+  for (const auto& s : services) {
+    services_[s->name()] = s.get();
+    commands_[s->name()] = s->commands();
+  }
+  if (!executor_) executor_ = [](std::function<void()> work) { run_on_worker(std::move(work)); };
+}
+
+void Dispatcher::dispatch(const std::string& message, const PageInfo& page, Responder respond) const {
+  auto decoded = decode_request(message, key_);
+  if (auto* error = std::get_if<std::string>(&decoded)) {
+    respond(fail(*error));
+    return;
+  }
+  CommandRequest request = std::move(std::get<CommandRequest>(decoded));
+
+  AccessRequest access{request.cmd, page.windowLabel, page.viewLabel, page.appOrigin, page.pageUrl};
+  ServiceLookup lookup = [this](std::string_view name) -> const std::vector<std::string>* {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second;
+  };
+  AccessDecision decision = check_access(capability_, access, lookup);
+
+  if (std::holds_alternative<OwnCommand>(decision)) {
+    // Answered right here, on the thread that delivered the request.
+    std::string name = request.cmd;
+    bool handled = handler_ && handler_(OwnCommandRequest{request.cmd, std::move(request.args), respond});
+    if (!handled) respond(fail("Command " + name + " not found"));
+    return;
+  }
+  if (auto* refused = std::get_if<AccessRefused>(&decision)) {
+    respond(fail(refused->message));
+    return;
+  }
+  auto& granted = std::get<AccessGranted>(decision);
+  Service* service = services_.find(granted.service)->second;
+  CommandCall call{granted.service, granted.command, std::move(request), std::move(granted.scope), page.windowLabel};
+  executor_([service, call = std::move(call), respond]() mutable {
+    try {
+      service->handle(std::move(call), respond);
+    } catch (const std::exception& e) {
+      respond(fail(e.what()));
+    }
+  });
+}
+
+}  // namespace pigmora::shell

@@ -1,0 +1,76 @@
+#include "host/shell/downloads.h"
+
+#include <webkit2/webkit2.h>
+
+#include <system_error>
+
+namespace pigmora::shell {
+
+std::string safe_download_name(std::string_view suggested) {
+  std::string name(suggested);
+  if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+  std::string clean;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) continue;
+    clean.push_back(c);
+  }
+  // Strip leading dots and blanks so nothing becomes hidden or names "..".
+  std::size_t start = clean.find_first_not_of(". ");
+  clean = start == std::string::npos ? std::string() : clean.substr(start);
+  while (!clean.empty() && (clean.back() == ' ' || clean.back() == '.')) clean.pop_back();
+  if (clean.size() > 200) clean = clean.substr(0, 200);
+  return clean.empty() ? "download" : clean;
+}
+
+std::filesystem::path unique_download_path(const std::filesystem::path& dir, std::string_view suggested) {
+  std::string name = safe_download_name(suggested);
+  std::filesystem::path candidate = dir / name;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+  std::string stem = name, ext;
+  if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+    stem = name.substr(0, dot);
+    ext = name.substr(dot);
+  }
+  for (int n = 1;; ++n) {
+    candidate = dir / (stem + " (" + std::to_string(n) + ")" + ext);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+  }
+}
+
+std::filesystem::path downloads_folder() {
+  if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return dir;
+  return std::filesystem::path(g_get_home_dir()) / "Downloads";
+}
+
+namespace {
+
+gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
+  std::filesystem::path dir = downloads_folder();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::filesystem::path target = unique_download_path(dir, suggested ? suggested : "");
+  webkit_download_set_allow_overwrite(download, FALSE);
+  gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
+  webkit_download_set_destination(download, uri ? uri : target.c_str());
+  g_free(uri);
+  return TRUE;
+}
+
+void on_download_failed(WebKitDownload*, GError* error, gpointer) {
+  g_warning("download failed: %s", error ? error->message : "unknown error");
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+}
+
+}  // namespace
+
+void install_download_handler(WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+}
+
+}  // namespace pigmora::shell

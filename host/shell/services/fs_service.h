@@ -1,0 +1,46 @@
+// The file service ("fs"): file reads and writes limited to the file scope.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/shell/access/path_scope.h"
+#include "host/shell/service.h"
+
+namespace pigmora::shell {
+
+class FsService : public Service {
+ public:
+  // `scope` is the process's working file scope, the same instance the dialog
+  // service adds picked files to. The configured fs scope arrives with each
+  // call (`CommandCall::scope`).
+  explicit FsService(std::shared_ptr<FsScope> scope);
+  ~FsService() override;
+
+  std::string name() const override { return "fs"; }
+  std::vector<std::string> commands() const override;
+  void handle(CommandCall call, Responder respond) override;
+
+  // What `handle` answers, synchronously.
+  CommandResult run(const CommandCall& call);
+
+  // Closes a file opened by "open"; false for an unknown id.
+  bool close(std::uint32_t rid);
+
+ private:
+  struct OpenFile;
+
+  CommandResult open(const std::string& path, const nlohmann::json& options);
+  CommandResult write(const CommandRequest& request);
+
+  std::shared_ptr<FsScope> scope_;
+  std::mutex filesMutex_;
+  std::map<std::uint32_t, std::shared_ptr<OpenFile>> files_;
+  std::uint32_t nextRid_ = 1;
+};
+
+}  // namespace pigmora::shell

@@ -1,0 +1,3 @@
+#include "src/lib/host.h"
+
+int main() { pigmora::run_host(); }

@@ -1,0 +1,17 @@
+import { StrictMode } from "react";
+import { createRoot, hydrateRoot } from "react-dom/client";
+import { App } from "@/shell/App";
+import "@/shell/App.css";
+
+const container = document.getElementById("root");
+if (!container) throw new Error("Missing #root container");
+
+const tree = (
+  <StrictMode>
+    <App />
+  </StrictMode>
+);
+
+// The build prerenders the splash into #root; a dev server leaves it empty.
+if (container.firstElementChild) hydrateRoot(container, tree);
+else createRoot(container).render(tree);

@@ -1,0 +1,94 @@
+import { memo } from "react";
+import { AnimatePresence, motion, useIsPresent } from "motion/react";
+import { RefreshCwIcon } from "lucide-react";
+import type { ColorToken } from "@/color";
+import { MAX_PALETTE_COLORS } from "@/store";
+import { notify } from "@/shell/ui";
+import { AddColorTile, ShuffleTile, SwatchCard } from "@/shell/widgets";
+import { ContrastBadge } from "./ContrastBadge";
+import { addToken, regenerateToken, removeToken, replaceToken, toggleLock } from "./generatorState";
+
+type TokenEdit = (tokens: readonly ColorToken[]) => ColorToken[];
+
+interface GeneratorTilesProps {
+  tokens: readonly ColorToken[];
+  /** Stable: applies an edit to the current tokens. */
+  onEdit: (edit: TokenEdit) => void;
+  /** Stable: draws a new seed. */
+  onShuffle: () => void;
+}
+
+const hidden = { opacity: 0, scale: 0.9 };
+const shown = { opacity: 1, scale: 1 };
+const motionProps = {
+  layout: false,
+  initial: hidden,
+  animate: shown,
+  exit: hidden,
+  transition: { duration: 0.18 },
+} as const;
+
+function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
+  // A tile on its way out stays in the page for its exit; it is no longer a color.
+  const present = true;
+  return (
+    <div
+      className="group/tile relative"
+      data-testid={present ? "generator-swatch" : undefined}
+      data-token-id={token.id}
+      data-hex={token.hex}
+      data-locked={token.locked}
+      aria-hidden={present ? undefined : true}
+      inert={!present}
+    >
+<div className="h-36 rounded-lg" style={{backgroundColor: token.hex}} />
+      {/* Beside the swatch's own lock button, so both stay in reach. */}
+      <button
+        type="button"
+        title="Regenerate this color"
+        aria-label="Regenerate this color"
+        onClick={() => onEdit((tokens) => regenerateToken(tokens, token.id))}
+        className="absolute top-2 left-9 rounded-md bg-black/40 p-1.5 text-white opacity-0 transition-opacity group-focus-within/tile:opacity-100 group-hover/tile:opacity-100 hover:bg-black/60"
+      >
+        <RefreshCwIcon className="size-3" />
+      </button>
+      <ContrastBadge hex={token.hex} />
+    </div>
+  );
+}
+
+/** The palette's tiles, then the add and shuffle tiles while there is room. */
+export const GeneratorTiles = memo(function GeneratorTiles({
+  tokens,
+  onEdit,
+  onShuffle,
+}: GeneratorTilesProps) {
+  const hasRoom = tokens.length < MAX_PALETTE_COLORS;
+
+  function add() {
+    if (!hasRoom) return notify.error("Maximum 20 colors per palette");
+    onEdit((current) => addToken(current) ?? [...current]);
+  }
+
+  return (
+    <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
+      <>
+        {tokens.map((token) => (
+          <div key={token.id}>
+            <SwatchTile token={token} onEdit={onEdit} />
+          </div>
+        ))}
+        {hasRoom && (
+          <div key="add-tile">
+            <AddColorTile size="lg" className="w-full" onClick={add} />
+          </div>
+        )}
+        {hasRoom && (
+          <div key="shuffle-tile">
+            <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
+          </div>
+        )}
+      </>
+    </div>
+  );
+});

@@ -1,0 +1,49 @@
+// Space shuffles the generator, and the bench times it from the key press to
+// the frame that shows the new colors.
+
+export const SHUFFLE_START_MARK = "generator:shuffle:start";
+export const SHUFFLE_PAINTED_MARK = "generator:shuffle:painted";
+
+interface KeyLike {
+  code: string;
+  target: EventTarget | null;
+  defaultPrevented: boolean;
+}
+
+function isTextField(element: Element): boolean {
+  if (element.tagName === "INPUT" || element.tagName === "TEXTAREA" || element.tagName === "SELECT") {
+    return true;
+  }
+  const editable = element.closest("[contenteditable]");
+  return editable !== null && editable.getAttribute("contenteditable") !== "false";
+}
+
+/**
+ * Space on anything inside the screen's container but a text field. Popups
+ * render outside the container and keep their keys; so does a control that
+ * has already used the key (the rule select opens on Space).
+ */
+export function isShuffleKey(event: KeyLike, container: Element | null): boolean {
+  if (event.code !== "Space" || event.defaultPrevented) return false;
+  const target = event.target;
+  if (!(target instanceof Element) || container === null || !container.contains(target)) {
+    return false;
+  }
+  return !isTextField(target);
+}
+
+export function markShuffleStart(): void {
+  performance.mark(SHUFFLE_START_MARK);
+}
+
+/**
+ * Marks the end of a shuffle once the committed colors have been painted: a
+ * frame callback runs before that frame's paint, a task queued from it after.
+ */
+export function markShufflePaintedAfterNextFrame(): void {
+  const mark = (): void => {
+    performance.mark(SHUFFLE_PAINTED_MARK);
+  };
+  if (typeof requestAnimationFrame !== "function") return mark();
+  requestAnimationFrame(() => { performance.mark("tmp:raf"); setTimeout(mark, 0); });
+}

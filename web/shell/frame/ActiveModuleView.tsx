@@ -1,0 +1,60 @@
+import type { ComponentType } from "react";
+import { ColorGeneratorScreen } from "@/generators";
+import { useStudio } from "@/store";
+import type { ModuleKey } from "@/store/types";
+import { DashboardScreen } from "../dashboard/DashboardScreen";
+import { resolveModule } from "../modules";
+import { ModulePlaceholder } from "./ModulePlaceholder";
+
+const placeholder = (key: ModuleKey): ComponentType => {
+  const Placeholder = () => <ModulePlaceholder moduleKey={key} />;
+  Placeholder.displayName = `Placeholder(${key})`;
+  return Placeholder;
+};
+
+/** The screen of each module; a screen that is built replaces its placeholder here. */
+export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
+  dashboard: DashboardScreen,
+  generator: ColorGeneratorScreen,
+  bulk: placeholder("bulk"),
+  palettes: placeholder("palettes"),
+  gradient: placeholder("gradient"),
+  brand: placeholder("brand"),
+  picker: placeholder("picker"),
+  accessibility: placeholder("accessibility"),
+  projects: placeholder("projects"),
+  history: placeholder("history"),
+  export: placeholder("export"),
+  security: placeholder("security"),
+  settings: placeholder("settings"),
+};
+
+declare global {
+  interface Window {
+    /**
+     * End-to-end hook: while true, whatever screen this view renders next
+     * throws during render, so the crash screen can be shown on demand.
+     */
+    __pigmoraTestThrow?: boolean;
+  }
+}
+
+function TestCrash(): never {
+  throw new Error("Test crash requested");
+}
+
+const testThrowRequested = (): boolean =>
+  typeof window !== "undefined" && window.__pigmoraTestThrow === true;
+
+/** The active module's screen; unknown keys show the dashboard. */
+export function ActiveModuleView() {
+  const activeModule = useStudio((s) => s.activeModule);
+  const key = resolveModule(activeModule);
+  const Screen = testThrowRequested() ? TestCrash : moduleScreens[key];
+  // The key remounts the screen on every switch, dropping its local state.
+  return (
+    <div key={key} data-module={key} className="h-full w-full">
+      <Screen />
+    </div>
+  );
+}

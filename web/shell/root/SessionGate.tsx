@@ -1,0 +1,34 @@
+import { useEffect, type ReactNode } from "react";
+import { create } from "zustand";
+import { bootStudio, useSecurity } from "@/store";
+import { LockScreen } from "./LockScreen";
+import { SplashScreen } from "./SplashScreen";
+
+// Once per page load, even when the gate mounts twice; the outcome outlives
+// the gate too, so a remounted gate still offers the reload.
+let bootStarted = false;
+const useBootOutcome = create<{ failed: boolean }>(() => ({ failed: false }));
+
+function useBootOnce(): boolean {
+  useEffect(() => {
+    if (bootStarted || useSecurity.getState().appState !== "booting") return;
+    bootStarted = true;
+    // Still "booting" once the sequence is over means nothing will move it on.
+    const settle = () =>
+      useBootOutcome.setState({ failed: useSecurity.getState().appState === "booting" });
+    bootStudio().then(settle, (error: unknown) => {
+      console.error("[Quorvel Security] Start-up failed:", error);
+      settle();
+    });
+  }, []);
+  return useBootOutcome((s) => s.failed);
+}
+
+/** Shows the splash, the lock screen or the studio, following `appState`. */
+export function SessionGate({ children }: { children: ReactNode }) {
+  const appState = useSecurity((s) => s.appState);
+  const bootFailed = useBootOnce();
+  if (appState === "locked") return <LockScreen />;
+  if (appState === "unlocked") return <>{children}</>;
+  return <SplashScreen bootFailed={bootFailed} />;
+}
