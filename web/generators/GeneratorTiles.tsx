@@ -21,7 +21,7 @@ interface GeneratorTilesProps {
 const hidden = { opacity: 0, scale: 0.9 };
 const shown = { opacity: 1, scale: 1 };
 const motionProps = {
-  layout: false,
+  layout: true,
   initial: hidden,
   animate: shown,
   exit: hidden,
@@ -30,7 +30,7 @@ const motionProps = {
 
 function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
   // A tile on its way out stays in the page for its exit; it is no longer a color.
-  const present = true;
+  const present = useIsPresent();
   return (
     <div
       className="group/tile relative"
@@ -41,7 +41,13 @@ function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTil
       aria-hidden={present ? undefined : true}
       inert={!present}
     >
-<div className="h-36 rounded-lg" style={{backgroundColor: token.hex}} />
+      <SwatchCard
+        color={token}
+        size="lg"
+        onLockToggle={() => onEdit((tokens) => toggleLock(tokens, token.id))}
+        onReplace={(hex) => onEdit((tokens) => replaceToken(tokens, token.id, hex))}
+        onRemove={() => onEdit((tokens) => removeToken(tokens, token.id))}
+      />
       {/* Beside the swatch's own lock button, so both stay in reach. */}
       <button
         type="button"
@@ -72,23 +78,23 @@ export const GeneratorTiles = memo(function GeneratorTiles({
 
   return (
     <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
-      <>
+      <AnimatePresence mode="popLayout">
         {tokens.map((token) => (
-          <div key={token.id}>
+          <motion.div key={token.id} {...motionProps}>
             <SwatchTile token={token} onEdit={onEdit} />
-          </div>
+          </motion.div>
         ))}
         {hasRoom && (
-          <div key="add-tile">
+          <motion.div key="add-tile" {...motionProps}>
             <AddColorTile size="lg" className="w-full" onClick={add} />
-          </div>
+          </motion.div>
         )}
         {hasRoom && (
-          <div key="shuffle-tile">
+          <motion.div key="shuffle-tile" {...motionProps}>
             <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
-          </div>
+          </motion.div>
         )}
-      </>
+      </AnimatePresence>
     </div>
   );
 });

@@ -45,5 +45,5 @@ export function markShufflePaintedAfterNextFrame(): void {
     performance.mark(SHUFFLE_PAINTED_MARK);
   };
   if (typeof requestAnimationFrame !== "function") return mark();
-  requestAnimationFrame(() => { performance.mark("tmp:raf"); setTimeout(mark, 0); });
+  requestAnimationFrame(() => setTimeout(mark, 0));
 }
