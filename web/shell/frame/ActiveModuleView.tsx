@@ -1,5 +1,6 @@
 import type { ComponentType } from "react";
 import { ColorGeneratorScreen } from "@/generators";
+import { PaletteManagerScreen } from "@/palettes/manager";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
@@ -17,7 +18,7 @@ export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   dashboard: DashboardScreen,
   generator: ColorGeneratorScreen,
   bulk: placeholder("bulk"),
-  palettes: placeholder("palettes"),
+  palettes: PaletteManagerScreen,
   gradient: placeholder("gradient"),
   brand: placeholder("brand"),
   picker: placeholder("picker"),

@@ -1,0 +1,2 @@
+// The palette manager screen.
+export { PaletteManagerScreen } from "./PaletteManagerScreen";
