@@ -213,3 +213,96 @@ export async function launch({ home = makeHome(), timeoutMs = 20000 } = {}) {
 export function removeHome(home) {
   rmSync(home.home, { recursive: true, force: true });
 }
+
+// Answers the app's real file dialog (the in-process GTK chooser) with
+// xdotool: `path` is typed as the file's location and confirmed; `null`
+// cancels with Escape. Start the dialog command first without awaiting it.
+export async function answerFileDialog(session, title, path, { timeout = 10000 } = {}) {
+  const env = { ...process.env, DISPLAY: session.display };
+  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  const id = await waitFor(
+    () => execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n")[0],
+    { timeout, what: `the dialog "${title}"` },
+  );
+  // The chooser drops keys that arrive before its entry has focus.
+  await sleep(300);
+  const xdotool = (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env });
+  if (path === null) {
+    xdotool("key", "Escape");
+  } else {
+    // ctrl+l shows the location entry in an open dialog; `type` takes the
+    // rest of its command line as text, so Return goes separately.
+    xdotool("key", "ctrl+l", "sleep", "0.2", "key", "ctrl+a", "type", "--delay", "2", path);
+    await sleep(200);
+    xdotool("key", "Return");
+  }
+  return id;
+}
+
+// Sends raw bytes as the payload of a host command, the way the page's file
+// bindings do; `bytes` is a Buffer or Uint8Array, carried to the page as Base64.
+export async function invokeBytes(session, cmd, bytes, options) {
+  return session.driver.executeAsyncScript(
+    `const [cmd, b64, options, done] = arguments;
+     const raw = atob(b64);
+     const bytes = new Uint8Array(raw.length);
+     for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+     window.hostBridge.invoke(cmd, bytes, options)
+       .then((v) => done({ ok: v instanceof Uint8Array ? Array.from(v) : v }))
+       .catch((e) => done({ error: String(e && e.message !== undefined ? e.message : e) }));`,
+    cmd,
+    Buffer.from(bytes).toString("base64"),
+    options ?? {},
+  );
+}
+
+// --- Process, storage and keyboard helpers shared by the store and shell tests.
+import { readlinkSync, realpathSync } from "node:fs";
+import { Key } from "selenium-webdriver";
+
+// The app process of one home: the one whose HOME is that folder and whose
+// executable is the app (WebKit's helpers share the HOME, not the executable).
+export function appPid(home) {
+  const marker = `HOME=${home.home}\0`;
+  const exe = realpathSync(APP);
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid)) continue;
+    try {
+      if (readlinkSync(`/proc/${pid}/exe`) !== exe) continue;
+      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) return Number(pid);
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return null;
+}
+
+export async function waitForExit(pid, { timeout = 10000 } = {}) {
+  await waitFor(
+    () => {
+      try {
+        // A zombie has ended too: its state is "Z".
+        return /\) Z /.test(readFileSync(`/proc/${pid}/stat`, "latin1"));
+      } catch {
+        return true;
+      }
+    },
+    { timeout, what: `process ${pid} to end` },
+  );
+}
+
+// Every local-storage item of the page, as one plain object.
+export async function storageItems(session) {
+  return session.driver.executeScript(
+    "const o = {}; for (let i = 0; i < localStorage.length; i++) { const k = localStorage.key(i); o[k] = localStorage.getItem(k); } return o;",
+  );
+}
+
+// Ctrl plus one key, sent as the user types it (to the focused element).
+export async function pressCtrl(session, key, { shift = false } = {}) {
+  let actions = session.driver.actions().keyDown(Key.CONTROL);
+  if (shift) actions = actions.keyDown(Key.SHIFT);
+  actions = actions.sendKeys(key);
+  if (shift) actions = actions.keyUp(Key.SHIFT);
+  await actions.keyUp(Key.CONTROL).perform();
+}

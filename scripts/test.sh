@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Every test suite: host (CTest), front end (Vitest), end to end (real app).
+# Every test suite: host (CTest), access fuzzer, front end (Vitest), end to end (real app).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
 echo "== host tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)" || status=1
+echo "== access fuzzer (bounded run)"
+# Its own clang build; the log is long, so it is shown only on a finding.
+mkdir -p build-fuzz
+if host/shell/access/run_fuzz.sh build-fuzz "${PIGMORA_FUZZ_SECONDS:-45}" >build-fuzz/fuzz.log 2>&1; then
+  grep -E '^Done [0-9]+ runs' build-fuzz/fuzz.log || true
+else
+  tail -n 80 build-fuzz/fuzz.log
+  echo "fuzzer failed: full log build-fuzz/fuzz.log, inputs in build-fuzz/fuzz-artifacts/"
+  status=1
+fi
 echo "== front-end type check and tests"
 npx tsc -p tsconfig.json --noEmit || status=1
 npx vitest run || status=1
