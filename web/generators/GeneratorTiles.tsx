@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, useRef } from "react";
 import { AnimatePresence, motion, useIsPresent } from "motion/react";
 import { RefreshCwIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
@@ -63,6 +63,20 @@ function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTil
   );
 }
 
+// Leaving tiles stay until every exit has finished, so shuffling faster than
+// the exit lasts would pile them up without end. A change that comes while
+// the last one is still animating starts a fresh set of tiles instead.
+const EXIT_WINDOW_MS = 250;
+function useBurstKey(tokens: readonly ColorToken[]): number {
+  const seen = useRef({ tokens, at: 0, key: 0 });
+  if (seen.current.tokens !== tokens) {
+    const now = performance.now();
+    if (now - seen.current.at < EXIT_WINDOW_MS) seen.current.key += 1;
+    seen.current = { tokens, at: now, key: seen.current.key };
+  }
+  return seen.current.key;
+}
+
 /** The palette's tiles, then the add and shuffle tiles while there is room. */
 export const GeneratorTiles = memo(function GeneratorTiles({
   tokens,
@@ -70,6 +84,7 @@ export const GeneratorTiles = memo(function GeneratorTiles({
   onShuffle,
 }: GeneratorTilesProps) {
   const hasRoom = tokens.length < MAX_PALETTE_COLORS;
+  const presenceKey = useBurstKey(tokens);
 
   function add() {
     if (!hasRoom) return notify.error("Maximum 20 colors per palette");
@@ -78,7 +93,7 @@ export const GeneratorTiles = memo(function GeneratorTiles({
 
   return (
     <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
-      <AnimatePresence mode="popLayout">
+      <AnimatePresence key={presenceKey} mode="popLayout">
         {tokens.map((token) => (
           <motion.div key={token.id} {...motionProps}>
             <SwatchTile token={token} onEdit={onEdit} />
