@@ -229,6 +229,26 @@ describe("ColorGeneratorScreen", () => {
       expect([after[0], ...after.slice(2)]).toEqual([before[0], ...before.slice(2)]);
     });
 
+    it.each([
+      ["a color's regenerate button", 5, () => within(tiles()[0]!).getByTitle("Regenerate this color")],
+      ["a color's remove button", 5, () => within(tiles()[0]!).getByTitle("Remove color")],
+      ["the add tile, adding the twentieth color", 19, () => screen.getByRole("button", { name: "Add" })],
+    ])("keeps the keyboard in the screen when %s takes itself away", (_what, size, find) => {
+      show({ defaultPaletteSize: size });
+      const button = find();
+      button.focus();
+      fireEvent.click(button);
+      expect(document.activeElement).toBe(screen.getByTestId("color-generator"));
+    });
+
+    it("leaves the focus where it is when the tile holding it stays", () => {
+      show();
+      const lock = within(tiles()[0]!).getByTitle("Lock color");
+      lock.focus();
+      fireEvent.click(lock);
+      expect(document.activeElement?.getAttribute("title")).toBe("Unlock color");
+    });
+
     it("appends a color from the add tile", () => {
       show();
       const before = swatches();

@@ -90,6 +90,20 @@ export function ColorGeneratorScreen() {
     for (; pendingPaints.current > 0; pendingPaints.current--) markShufflePaintedAfterNextFrame();
   });
 
+  // A tile that leaves (regenerated, removed, or replaced by a shuffle) takes
+  // its focused button with it; without this the focus would drop to the
+  // body and Space would stop shuffling.
+  useLayoutEffect(() => {
+    const screen = container.current;
+    const active = document.activeElement;
+    if (!screen) return;
+    const dropped =
+      active === null ||
+      active === document.body ||
+      (screen.contains(active) && active.closest("[inert]") !== null);
+    if (dropped) screen.focus({ preventScroll: true });
+  }, [tokens]);
+
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
     const key = { code: event.code, target: event.target, defaultPrevented: event.isDefaultPrevented() };
     if (!isShuffleKey(key, container.current)) return;

@@ -1,4 +1,4 @@
-import { memo, useRef } from "react";
+import { memo, useRef, type ReactNode } from "react";
 import { AnimatePresence, motion, useIsPresent } from "motion/react";
 import { RefreshCwIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
@@ -63,6 +63,17 @@ function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTil
   );
 }
 
+// Like a leaving swatch, a leaving add or shuffle tile is no control any more:
+// inert, so that the screen takes back the focus it may hold.
+function InertWhenLeaving({ children }: { children: ReactNode }) {
+  const present = useIsPresent();
+  return (
+    <div className="contents" inert={!present}>
+      {children}
+    </div>
+  );
+}
+
 // Leaving tiles stay until every exit has finished, so shuffling faster than
 // the exit lasts would pile them up without end. A change that comes while
 // the last one is still animating starts a fresh set of tiles instead.
@@ -101,12 +112,16 @@ export const GeneratorTiles = memo(function GeneratorTiles({
         ))}
         {hasRoom && (
           <motion.div key="add-tile" {...motionProps}>
-            <AddColorTile size="lg" className="w-full" onClick={add} />
+            <InertWhenLeaving>
+              <AddColorTile size="lg" className="w-full" onClick={add} />
+            </InertWhenLeaving>
           </motion.div>
         )}
         {hasRoom && (
           <motion.div key="shuffle-tile" {...motionProps}>
-            <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
+            <InertWhenLeaving>
+              <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
+            </InertWhenLeaving>
           </motion.div>
         )}
       </AnimatePresence>

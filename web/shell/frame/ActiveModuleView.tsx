@@ -1,6 +1,12 @@
 import type { ComponentType } from "react";
+import { AccessibilityCheckerScreen } from "@/accessibility";
+import { BrandKitBuilderScreen } from "@/brand";
 import { ColorGeneratorScreen } from "@/generators";
+import { GradientStudioScreen } from "@/gradients";
+import { HistoryScreen } from "@/library/history";
+import { ProjectsScreen } from "@/library/projects";
 import { PaletteManagerScreen } from "@/palettes/manager";
+import { ColorPickerScreen } from "@/picker";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
@@ -19,12 +25,12 @@ export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   generator: ColorGeneratorScreen,
   bulk: placeholder("bulk"),
   palettes: PaletteManagerScreen,
-  gradient: placeholder("gradient"),
-  brand: placeholder("brand"),
-  picker: placeholder("picker"),
-  accessibility: placeholder("accessibility"),
-  projects: placeholder("projects"),
-  history: placeholder("history"),
+  gradient: GradientStudioScreen,
+  brand: BrandKitBuilderScreen,
+  picker: ColorPickerScreen,
+  accessibility: AccessibilityCheckerScreen,
+  projects: ProjectsScreen,
+  history: HistoryScreen,
   export: placeholder("export"),
   security: placeholder("security"),
   settings: placeholder("settings"),

@@ -1,0 +1,3 @@
+// The brand kit builder screen.
+export { BrandKitBuilderScreen } from "./BrandKitBuilderScreen";
+export { brandColorRoles, brandFontOptions, type BrandColorRole } from "./brandTables";

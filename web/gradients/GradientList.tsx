@@ -1,0 +1,39 @@
+import { gradientToCss } from "@/palettes/exportFormats";
+import type { Gradient } from "@/store/types";
+import { cn } from "@/lib/utils";
+import { gradientPaint, typeLabel } from "./gradientEdits";
+
+interface GradientListProps {
+  gradients: readonly Gradient[];
+  editedId: string;
+  onSelect: (id: string) => void;
+}
+
+export function GradientList({ gradients, editedId, onSelect }: GradientListProps) {
+  return (
+    <div data-testid="gradient-list" className="studio-scroll flex w-48 shrink-0 flex-col gap-2 overflow-y-auto">
+      {gradients.map((gradient) => {
+        const edited = gradient.id === editedId;
+        return (
+          <button
+            key={gradient.id}
+            type="button"
+            data-testid="gradient-list-item"
+            data-gradient-id={gradient.id}
+            data-active={edited}
+            aria-current={edited ? "true" : undefined}
+            onClick={() => onSelect(gradient.id)}
+            className={cn(
+              "flex flex-col gap-1.5 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
+              edited && "border-primary bg-primary/5",
+            )}
+          >
+            <span className="h-12 w-full rounded-md" style={gradientPaint(gradientToCss(gradient))} />
+            <span className="truncate text-sm font-medium">{gradient.name}</span>
+            <span className="text-[10px] text-muted-foreground">{typeLabel(gradient.type)}</span>
+          </button>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,2 @@
+// The history screen.
+export { HistoryScreen } from "./HistoryScreen";

@@ -1,0 +1,2 @@
+// The projects screen.
+export { ProjectsScreen } from "./ProjectsScreen";

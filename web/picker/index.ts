@@ -1,0 +1,3 @@
+// The color picker screen.
+export { ColorPickerScreen } from "./ColorPickerScreen";
+export { extractPaletteFromPixels } from "./imagePalette";
