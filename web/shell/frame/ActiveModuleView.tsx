@@ -3,6 +3,7 @@ import { AccessibilityCheckerScreen } from "@/accessibility";
 import { BrandKitBuilderScreen } from "@/brand";
 import { ColorGeneratorScreen } from "@/generators";
 import { GradientStudioScreen } from "@/gradients";
+import { ExportCenterScreen } from "@/library/export";
 import { HistoryScreen } from "@/library/history";
 import { ProjectsScreen } from "@/library/projects";
 import { PaletteManagerScreen } from "@/palettes/manager";
@@ -31,7 +32,7 @@ export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   accessibility: AccessibilityCheckerScreen,
   projects: ProjectsScreen,
   history: HistoryScreen,
-  export: placeholder("export"),
+  export: ExportCenterScreen,
   security: placeholder("security"),
   settings: placeholder("settings"),
 };

@@ -1,0 +1,2 @@
+// The export centre screen, module "export".
+export { ExportCenterScreen } from "./ExportCenterScreen";
