@@ -37,6 +37,7 @@ assets_bench() {
 run color "Color engine beside culori" node bench/color.run.mjs
 run store "Workspace store saves" node bench/store.run.mjs
 run exports "Export builders" node bench/exports.run.mjs
+run bulk "Bulk generation and bulk exports" node bench/bulk.run.mjs
 run bundle "JavaScript and CSS shipped" node bench/bundle.size.mjs "$BUILD_DIR/out"
 run assets "Serving embedded assets" assets_bench
 run app "Real app: start-up, memory, generator shuffle" \

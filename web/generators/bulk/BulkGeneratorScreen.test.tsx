@@ -164,12 +164,21 @@ describe("BulkGeneratorScreen", () => {
     expect([shownHexes()[0], shownHexes()[359]]).toEqual(["#6366f1", "#06b6d4"]);
   });
 
-  it("replaces a gradient stop with the picked color", () => {
+  it("replaces a gradient stop with the picked color, and labels dark swatches in white", async () => {
     render(<BulkGeneratorScreen />);
     choose(byTestId("bulk-strategy"), "Gradient Interpolation");
+    fireEvent.click(screen.getAllByTestId("bulk-stop")[0]!);
+    fireEvent.change(screen.getByLabelText("Stop 1 picker"), { target: { value: "#000000" } });
+    fireEvent.keyDown(document.activeElement!, { key: "Escape" });
     fireEvent.click(screen.getAllByTestId("bulk-stop")[1]!);
-    fireEvent.change(screen.getByLabelText("Stop 2 picker"), { target: { value: "#112233" } });
-    expect(screen.getAllByTestId("bulk-stop").map((s) => s.dataset.hex)).toEqual(["#6366f1", "#112233"]);
+    fireEvent.change(screen.getByLabelText("Stop 2 picker"), { target: { value: "#ffffff" } });
+    expect(screen.getAllByTestId("bulk-stop").map((s) => s.dataset.hex)).toEqual(["#000000", "#ffffff"]);
+
+    await generate(360);
+    const [dark, light] = [swatches()[0]!, swatches()[359]!];
+    expect([dark.dataset.hex, light.dataset.hex]).toEqual(["#000000", "#ffffff"]);
+    expect(dark.className).toContain("after:text-white");
+    expect(light.className).toContain("after:text-black");
   });
 
   it("varies a typed seed by the chosen harmony type", async () => {

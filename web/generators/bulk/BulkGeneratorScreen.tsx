@@ -248,8 +248,8 @@ export function BulkGeneratorScreen() {
   }, [colors, generatedStrategy, importPaletteData]);
 
   const exportColors = useCallback(async () => {
-    const format = bulkExportFormats.find((f) => f.key === exportFormat);
-    if (colors.length === 0 || !format) {
+    const format = bulkExportFormats.find((f) => f.key === exportFormat) ?? bulkExportFormats[0]!;
+    if (colors.length === 0) {
       notify.error("Generate colors first");
       return;
     }

@@ -11,6 +11,8 @@ const swatchClasses =
   "after:pointer-events-none after:absolute after:inset-0 after:flex after:items-center after:justify-center " +
   "after:bg-black/40 after:font-mono after:text-[9px] after:font-bold after:opacity-0 after:content-[attr(data-digits)] " +
   "hover:after:opacity-100 focus-visible:after:opacity-100";
+const onLight = cn(swatchClasses, "after:text-black");
+const onDark = cn(swatchClasses, "after:text-white");
 
 export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors,
@@ -38,7 +40,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
               data-testid="bulk-swatch"
               data-hex={hex}
               data-digits={upper.slice(1)}
-              className={cn(swatchClasses, isLightHex(hex) ? "after:text-black" : "after:text-white")}
+              className={isLightHex(hex) ? onLight : onDark}
               style={{ backgroundColor: hex }}
               onClick={() => onCopy(upper)}
             />

@@ -1,7 +1,7 @@
 import type { ComponentType } from "react";
 import { AccessibilityCheckerScreen } from "@/accessibility";
 import { BrandKitBuilderScreen } from "@/brand";
-import { ColorGeneratorScreen } from "@/generators";
+import { BulkGeneratorScreen, ColorGeneratorScreen } from "@/generators";
 import { GradientStudioScreen } from "@/gradients";
 import { ExportCenterScreen } from "@/library/export";
 import { HistoryScreen } from "@/library/history";
@@ -24,7 +24,7 @@ const placeholder = (key: ModuleKey): ComponentType => {
 export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   dashboard: DashboardScreen,
   generator: ColorGeneratorScreen,
-  bulk: placeholder("bulk"),
+  bulk: BulkGeneratorScreen,
   palettes: PaletteManagerScreen,
   gradient: GradientStudioScreen,
   brand: BrandKitBuilderScreen,
