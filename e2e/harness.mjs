@@ -123,12 +123,10 @@ export class AppSession {
     );
   }
 
+  // From the X server: WebDriver's own screenshot waits for a repaint that a
+  // still page never makes.
   async screenshot(name) {
-    const png = await this.driver.takeScreenshot();
-    const { writeFileSync } = await import("node:fs");
-    const file = join(ARTIFACTS, `${name}.png`);
-    writeFileSync(file, Buffer.from(png, "base64"));
-    return file;
+    return windowScreenshot(this, name);
   }
 
   // Runs async page code; `body` gets `done` as its last argument.
@@ -144,11 +142,19 @@ export class AppSession {
     );
   }
 
+  // Closes the window as the user would (the page writes what is pending),
+  // then ends the session. Ending the session alone lets the driver kill the
+  // app mid-close.
   async quit() {
+    try {
+      if (appPid(this.home) !== null) await closeWindow(this);
+    } catch {
+      // already closing or gone
+    }
     try {
       await this.driver.quit();
     } catch {
-      // the session may already be gone
+      // the session ends with the app
     }
   }
 
@@ -305,4 +311,98 @@ export async function pressCtrl(session, key, { shift = false } = {}) {
   actions = actions.sendKeys(key);
   if (shift) actions = actions.keyUp(Key.SHIFT);
   await actions.keyUp(Key.CONTROL).perform();
+}
+
+// Closes the main window the way a window manager does when the user clicks
+// its close button: a WM_DELETE_WINDOW message to the window (there is no
+// window manager under Xvfb, so the test speaks the X protocol itself).
+// `quit()` ends the WebDriver session instead, and the driver then kills the
+// app without waiting for its orderly close. `before` runs right before the
+// message goes out (to make a last change). Resolves once the app has exited,
+// with the time (Date.now()) at which the server took the message.
+export async function closeWindow(session, { before, timeout = 10000 } = {}) {
+  const pid = appPid(session.home);
+  const id = Number.parseInt(await session.windowId(), 16);
+  await before?.();
+  await sendDeleteWindow(session.display, id);
+  const sentAt = Date.now();
+  if (pid !== null) await waitForExit(pid, { timeout });
+  return sentAt;
+}
+
+async function sendDeleteWindow(display, window) {
+  const socket = net.connect(`/tmp/.X11-unix/X${display.replace(/^:/, "").split(".")[0]}`);
+  let pending = Buffer.alloc(0);
+  let wanted = null;
+  socket.on("data", (chunk) => {
+    pending = Buffer.concat([pending, chunk]);
+    wanted?.();
+  });
+  const read = (n) =>
+    new Promise((resolveRead, reject) => {
+      const check = () => {
+        if (pending.length < n) return;
+        wanted = null;
+        const out = pending.subarray(0, n);
+        pending = pending.subarray(n);
+        resolveRead(out);
+      };
+      socket.once("error", reject);
+      wanted = check;
+      check();
+    });
+  await new Promise((r, reject) => (socket.once("connect", r), socket.once("error", reject)));
+  try {
+    // Set-up: little-endian, protocol 11.0, no authorisation (Xvfb's default).
+    socket.write(Buffer.from([0x6c, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0]));
+    const head = await read(8);
+    await read(head.readUInt16LE(6) * 4);
+    if (head[0] !== 1) throw new Error("the X server refused the connection");
+    const reply = async () => {
+      const r = await read(32);
+      if (r[0] === 0) throw new Error(`X error ${r[1]}`);
+      await read(r.readUInt32LE(4) * 4);
+      return r;
+    };
+    const internAtom = async (name) => {
+      const padded = Math.ceil(name.length / 4) * 4;
+      const req = Buffer.alloc(8 + padded);
+      req.writeUInt8(16, 0); // InternAtom
+      req.writeUInt16LE(2 + padded / 4, 2);
+      req.writeUInt16LE(name.length, 4);
+      req.write(name, 8, "latin1");
+      socket.write(req);
+      return (await reply()).readUInt32LE(8);
+    };
+    const protocols = await internAtom("WM_PROTOCOLS");
+    const deleteWindow = await internAtom("WM_DELETE_WINDOW");
+    const req = Buffer.alloc(44);
+    req.writeUInt8(25, 0); // SendEvent; an empty mask goes to the window's owner
+    req.writeUInt16LE(11, 2);
+    req.writeUInt32LE(window, 4);
+    req.writeUInt8(33, 12); // ClientMessage
+    req.writeUInt8(32, 13);
+    req.writeUInt32LE(window, 16);
+    req.writeUInt32LE(protocols, 20);
+    req.writeUInt32LE(deleteWindow, 24);
+    socket.write(req);
+    // GetInputFocus: its reply means the server has handled the event.
+    socket.write(Buffer.from([43, 0, 1, 0]));
+    await reply();
+  } finally {
+    socket.destroy();
+  }
+}
+
+// A screenshot of the main window as the X server shows it, saved as
+// ARTIFACTS/<name>.png. WebDriver's own screenshot waits for the next repaint
+// and so never returns on a page where nothing moves (a lock screen after its
+// toast has gone, the crash screen); this one does not depend on repaints.
+export async function windowScreenshot(session, name) {
+  const file = join(ARTIFACTS, `${name}.png`);
+  execFileSync("import", ["-window", await session.windowId(), file], {
+    env: { ...process.env, DISPLAY: session.display },
+    timeout: 15000,
+  });
+  return file;
 }

@@ -108,6 +108,16 @@ describe("verifyAuditChain", () => {
       (e) => e.filter((x) => x.seq !== 5),
       { ok: false, brokenAt: 6, error: "Chain broken at entry #6" },
     ],
+    [
+      "a first entry replaced by null",
+      (e) => [null, ...e.slice(1)],
+      { ok: false, brokenAt: 1, error: "Chain broken at entry #1" },
+    ],
+    [
+      "a later entry that is not a record",
+      (e) => e.map((x) => (x.seq === 4 ? "x" : x)),
+      { ok: false, brokenAt: 4, error: "Chain broken at entry #4" },
+    ],
   ])("reports %s", async (_name, edit, expected) => {
     await appendMany(10);
     store(edit(stored()));
@@ -150,6 +160,24 @@ describe("getAuditLog and clearAuditLog", () => {
     expect(getAuditLog().map((e) => e.type)).toEqual(["one"]);
     await pending;
     expect(getAuditLog().map((e) => e.type)).toEqual(["two", "one"]);
+  });
+
+  it("an append in flight during a clear chains onto the cleared log", async () => {
+    await appendMany(3);
+    const read = storage.getItem.bind(storage);
+    const hasRead = new Promise<void>((resolve) => {
+      storage.getItem = (key: string) => {
+        const value = read(key);
+        if (key === AUDIT_LOG_KEY) resolve();
+        return value;
+      };
+    });
+    const pending = recordAudit("late");
+    await hasRead; // the append now waits for its digest
+    clearAuditLog();
+    await pending;
+    expect(stored().map((e) => [e.seq, e.type])).toEqual([[1, "late"]]);
+    expect(await verifyAuditChain()).toEqual({ ok: true });
   });
 
   it("clearing starts a new chain at 1 and checks ok", async () => {

@@ -23,7 +23,12 @@ function hashInput(entry: Omit<AuditEntry, "hash">): string {
   return [entry.seq, entry.ts, entry.type, entry.detail ?? "", entry.prevHash].join("|");
 }
 
+// Bumped by a clear, so an append that read the log before it chains onto
+// the cleared log instead of writing the old entries back.
+let generation = 0;
+
 async function append(type: string, detail: string | undefined): Promise<void> {
+  const readAt = generation;
   const log = readLog();
   const newest = log[log.length - 1];
   const seq = newest ? Number(newest.seq) + 1 : 1;
@@ -32,6 +37,7 @@ async function append(type: string, detail: string | undefined): Promise<void> {
   const base = detail === undefined ? { seq, ts, type } : { seq, ts, type, detail };
   const unhashed = { ...base, prevHash };
   const entry: AuditEntry = { ...unhashed, hash: await sha256Async(hashInput(unhashed)) };
+  if (readAt !== generation) return append(type, detail);
   log.push(entry);
   const kept = log.length > MAX_ENTRIES ? log.slice(log.length - MAX_ENTRIES) : log;
   const storage = pageStorage();
@@ -58,12 +64,14 @@ export function getAuditLog(limit = 100): AuditEntry[] {
 
 export async function verifyAuditChain(): Promise<AuditCheckResult> {
   const log = readLog();
+  if (log.length === 0) return { ok: true };
   const oldest = log[0];
-  if (!oldest) return { ok: true };
-  let running = oldest.seq === 1 ? AUDIT_GENESIS : oldest.prevHash;
-  for (const entry of log) {
-    if (entry === null || typeof entry !== "object" || entry.prevHash !== running) {
-      const seq = Number(entry?.seq);
+  let running = isEntry(oldest) ? (oldest.seq === 1 ? AUDIT_GENESIS : oldest.prevHash) : undefined;
+  for (const [index, entry] of log.entries()) {
+    if (!isEntry(entry) || entry.prevHash !== running) {
+      // A damaged record may have no usable number: fall back to its place.
+      const number = Number(isEntry(entry) ? entry.seq : NaN);
+      const seq = Number.isFinite(number) ? number : index + 1;
       return { ok: false, brokenAt: seq, error: `Chain broken at entry #${seq}` };
     }
     if ((await sha256Async(hashInput(entry))) !== entry.hash) {
@@ -74,7 +82,12 @@ export async function verifyAuditChain(): Promise<AuditCheckResult> {
   return { ok: true };
 }
 
+function isEntry(value: unknown): value is AuditEntry {
+  return value !== null && typeof value === "object";
+}
+
 /** Removes the log; the next append starts a new chain at seq 1. */
 export function clearAuditLog(): void {
+  generation += 1;
   pageStorage()?.removeItem(AUDIT_LOG_KEY);
 }

@@ -8,6 +8,7 @@ import { HistoryScreen } from "@/library/history";
 import { ProjectsScreen } from "@/library/projects";
 import { PaletteManagerScreen } from "@/palettes/manager";
 import { ColorPickerScreen } from "@/picker";
+import { SecurityCenterScreen, SettingsScreen } from "@/settings";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
@@ -33,8 +34,8 @@ export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   projects: ProjectsScreen,
   history: HistoryScreen,
   export: ExportCenterScreen,
-  security: placeholder("security"),
-  settings: placeholder("settings"),
+  security: SecurityCenterScreen,
+  settings: SettingsScreen,
 };
 
 declare global {

@@ -1,0 +1,34 @@
+// Pure helpers behind the Settings controls.
+import { hexToRgb, isValidHex, rgbToHex } from "@/color";
+import { WORKSPACE_KEY } from "@/store";
+
+/**
+ * The accent color to store for a typed text, or null to discard the edit.
+ * Kept as typed apart from the blanks around it, which would make it no CSS color.
+ */
+export function accentColorFromText(text: string): string | null {
+  const trimmed = text.trim();
+  if (!isValidHex(trimmed)) return null;
+  return trimmed.startsWith("#") ? trimmed : `#${trimmed}`;
+}
+
+/** A native color input only takes #rrggbb; short and alpha forms are widened or cut. */
+export function colorInputValue(hex: string): string {
+  const rgb = hexToRgb(hex);
+  return rgb ? rgbToHex(rgb) : "#000000";
+}
+
+/** The size of the stored workspace: "~ 1.5 KB", or "~ unknown" when storage cannot be read. */
+export function storageSizeText(read: () => Storage | null = () => globalThis.localStorage): string {
+  try {
+    const storage = read();
+    if (!storage) return "~ unknown";
+    const length = storage.getItem(WORKSPACE_KEY)?.length ?? 0;
+    return `~ ${(length / 1024).toFixed(1)} KB`;
+  } catch {
+    return "~ unknown";
+  }
+}
+
+export const autoLockLabel = (minutes: number): string =>
+  minutes === 0 ? "Never" : `${minutes} min`;
