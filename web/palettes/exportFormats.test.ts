@@ -325,6 +325,7 @@ describe("gradientToCss", () => {
 });
 
 describe("brandKitToCssVariables", () => {
+  const stop = (hex: string, position: number) => ({ id: `stop_${position}`, hex, position });
   it("writes the six roles, the gradient and the three fonts", () => {
     expect(brandKitToCssVariables(makeBrandKit())).toBe(
       lines(
@@ -341,6 +342,23 @@ describe("brandKitToCssVariables", () => {
         '  --font-mono: "Geist Mono", monospace;',
         "}",
       ),
+    );
+  });
+
+  it("keeps stored values from ending their declaration or the rule", () => {
+    const kit = makeBrandKit({
+      primary: "#fff; } body { display: none",
+      gradient: "linear-gradient(#000, #fff)\\",
+      text: "#000\n}",
+    });
+    const text = brandKitToCssVariables(kit);
+    expect(text).toContain("  --brand-primary: #fff  body  display: none;");
+    expect(text).toContain("  --brand-gradient: linear-gradient(#000, #fff);");
+    expect(text).toContain("  --brand-text: #000;");
+    expect(text.match(/[{}]/g)).toEqual(["{", "}"]);
+    const gradient = { type: "linear" as const, angle: 0, stops: [stop("red;}", 0), stop("#fff", 100)] };
+    expect(gradientToCssFile(gradient)).toBe(
+      lines(":root {", "  --gradient: linear-gradient(0deg, red 0%, #fff 100%);", "}"),
     );
   });
 

@@ -187,11 +187,18 @@ export function paletteToSvgCard(
   );
 }
 
+// A stored value written into a declaration. Values come back from backups
+// and imports unchecked, so nothing in one may end the declaration or the
+// rule (";", braces, a line break, a trailing backslash escaping the ";").
+function cssValue(text: string): string {
+  return String(text).replace(/[;{}\\\u0000-\u001f\u007f]/g, "");
+}
+
 export function gradientToCss(gradient: ExportGradient): string {
   // sort is stable, so stops at the same position keep their order.
   const stops = [...gradient.stops]
     .sort((a, b) => a.position - b.position)
-    .map((stop) => `${stop.hex} ${num(stop.position)}%`)
+    .map((stop) => `${cssValue(stop.hex)} ${num(stop.position)}%`)
     .join(", ");
   if (gradient.type === "linear") {
     return `linear-gradient(${num(gradient.angle)}deg, ${stops})`;
@@ -227,8 +234,8 @@ export function brandKitToCssVariables(kit: ExportBrandKit): string {
   const { heading, body, mono } = kit.typography;
   return [
     ":root {",
-    ...BRAND_ROLES.map(([, role]) => `  --brand-${role}: ${kit[role]};`),
-    `  --brand-gradient: ${kit.gradient};`,
+    ...BRAND_ROLES.map(([, role]) => `  --brand-${role}: ${cssValue(kit[role])};`),
+    `  --brand-gradient: ${cssValue(kit.gradient)};`,
     `  --font-heading: ${cssString(heading)}, system-ui, sans-serif;`,
     `  --font-body: ${cssString(body)}, system-ui, sans-serif;`,
     `  --font-mono: ${cssString(mono)}, monospace;`,

@@ -1,0 +1,71 @@
+// Every module of the studio opens in the real app without reaching the crash
+// screen, by its sidebar row and by its keyboard shortcut.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { By } from "selenium-webdriver";
+import { launch, makeHome, pressCtrl, removeHome, sleep, waitFor, windowScreenshot } from "../harness.mjs";
+
+const home = makeHome();
+let app;
+
+before(async () => {
+  app = await launch({ home });
+  await waitFor(() => app.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')"), {
+    what: "the dashboard",
+  });
+});
+after(async () => {
+  await app?.stop();
+  removeHome(home);
+});
+
+const modules = [
+  ["dashboard", "1"],
+  ["generator", "2"],
+  ["palettes", "3"],
+  ["gradient", "4"],
+  ["brand", "5"],
+  ["picker", "6"],
+  ["accessibility", "7"],
+  ["projects", "8"],
+  ["history", "9"],
+  ["export", "0"],
+  ["bulk", "b"],
+  ["security", "s"],
+  ["settings", ","],
+];
+
+async function state() {
+  return app.driver.executeScript(`return {
+    module: document.querySelector("[data-module]")?.dataset.module ?? null,
+    crashed: !!document.querySelector("[data-slot=crash-screen]"),
+    placeholder: /not available in this build/.test(document.querySelector("[data-module]")?.textContent ?? ""),
+  }`);
+}
+
+test("each module opens from its sidebar row with a real screen", { timeout: 120000 }, async () => {
+  for (const [key] of modules) {
+    await app.driver.findElement(By.css(`button.studio-nav-item[data-module-key="${key}"]`)).click();
+    const s = await waitFor(async () => {
+      const now = await state();
+      return now.module === key || now.crashed ? now : null;
+    }, { what: `module ${key}` });
+    assert.deepEqual(s, { module: key, crashed: false, placeholder: false }, key);
+    await sleep(400);
+    await windowScreenshot(app, `module-${key}`);
+  }
+});
+
+test("each module opens from its keyboard shortcut", { timeout: 120000 }, async () => {
+  // Bulk is Ctrl+Shift+B; the other letters are plain Ctrl.
+  for (const [key, shortcut] of [...modules].reverse()) {
+    await app.driver.executeScript("document.activeElement?.blur?.()");
+    await pressCtrl(app, shortcut, { shift: key === "bulk" });
+    const s = await waitFor(async () => {
+      const now = await state();
+      return now.module === key || now.crashed ? now : null;
+    }, { what: `shortcut of ${key}` });
+    assert.equal(s.crashed, false, key);
+    assert.equal(s.module, key);
+  }
+});
