@@ -286,6 +286,9 @@ test("Space keeps shuffling after the tile that held the focus goes away", async
   // node, and a tile on its way out may still lie over it.
   const addTile = () => $("[data-testid=color-generator] button[class*=border-dashed]");
   for (let n = 5; n < 19; n++) {
+    // The add tile slides to its new place after each add; a click aimed at
+    // where it was a moment ago can miss it.
+    await sleep(250);
     await waitFor(async () => ((await (await addTile()).click()), true), { what: "the add tile" });
     await waitFor(async () => (await tiles()).length === n + 1, { what: `${n + 1} colors` });
   }
@@ -419,4 +422,16 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   const copy = PNG.sync.read(readFileSync(downloaded));
   assert.deepEqual([copy.width, copy.height], [1600, 400]);
   assert.ok(copy.data.equals(png.data), "the downloaded card shows the same pixels");
+});
+
+test("tiles leaving in a burst of shuffles do not pile up", async () => {
+  if (await count("[data-testid=palette-editor]")) await $("[data-testid=palette-editor-done]").click();
+  await waitFor(async () => (await count("[data-testid=palette-editor]")) === 0, { what: "the edit dialog to close" });
+  await pressCtrl(app, "2");
+  await waitFor(() => count("[data-testid=generator-swatch]"), { what: "the generator tiles" });
+  await sleep(500);
+  // Faster than a tile's exit lasts, as a held Space key would be.
+  for (let i = 0; i < 40; i++) await app.driver.actions().sendKeys(Key.SPACE).perform();
+  const inPage = await count("[data-token-id]");
+  assert.ok(inPage <= 10, `${inPage} tiles in the page right after 40 quick shuffles`);
 });

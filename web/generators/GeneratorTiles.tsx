@@ -75,15 +75,23 @@ function InertWhenLeaving({ children }: { children: ReactNode }) {
 }
 
 // Leaving tiles stay until every exit has finished, so shuffling faster than
-// the exit lasts would pile them up without end. A change that comes while
-// the last one is still animating starts a fresh set of tiles instead.
+// the exit lasts would pile them up without end. A change that takes tiles
+// away while the last such change is still animating starts a fresh set of
+// tiles instead. Changes that only add tiles never do, so quick clicks on the
+// add tile are not lost to a remount.
 const EXIT_WINDOW_MS = 250;
 function useBurstKey(tokens: readonly ColorToken[]): number {
-  const seen = useRef({ tokens, at: 0, key: 0 });
-  if (seen.current.tokens !== tokens) {
-    const now = performance.now();
-    if (now - seen.current.at < EXIT_WINDOW_MS) seen.current.key += 1;
-    seen.current = { tokens, at: now, key: seen.current.key };
+  const seen = useRef({ tokens, at: Number.NEGATIVE_INFINITY, key: 0 });
+  const last = seen.current;
+  if (last.tokens !== tokens) {
+    const ids = new Set(tokens.map((t) => t.id));
+    const removes = last.tokens.some((t) => !ids.has(t.id));
+    if (removes) {
+      const now = performance.now();
+      seen.current = { tokens, at: now, key: now - last.at < EXIT_WINDOW_MS ? last.key + 1 : last.key };
+    } else {
+      seen.current = { ...last, tokens };
+    }
   }
   return seen.current.key;
 }
