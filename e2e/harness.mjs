@@ -406,3 +406,54 @@ export async function windowScreenshot(session, name) {
   });
   return file;
 }
+
+// Answers a save dialog by typing `folder` in front of the name the page
+// proposed, so the file lands in that folder under the proposed name (which
+// the test then sees in the saved path). The folder must exist.
+export async function saveIntoFolder(session, title, folder, { timeout = 10000 } = {}) {
+  const env = { ...process.env, DISPLAY: session.display };
+  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  const id = await waitFor(
+    () => execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n")[0],
+    { timeout, what: `the dialog "${title}"` },
+  );
+  await sleep(300);
+  const xdotool = (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env });
+  // The name entry has the focus with the name's stem selected: Home keeps it.
+  xdotool("key", "Home", "type", "--delay", "2", `${folder.replace(/\/+$/, "")}/`);
+  await sleep(200);
+  xdotool("key", "Return");
+  return id;
+}
+
+// Toasts shown so far are marked, so that `nextToast` sees only newer ones.
+export async function markToasts(session) {
+  await session.driver.executeScript(
+    `document.querySelectorAll("[data-sonner-toast]").forEach((t) => t.setAttribute("data-e2e-seen", ""));`,
+  );
+}
+
+// The texts of the toasts shown since the last `markToasts`.
+export async function newToasts(session) {
+  return session.driver.executeScript(
+    `return [...document.querySelectorAll("[data-sonner-toast]:not([data-e2e-seen])")].map((t) => t.textContent.trim());`,
+  );
+}
+
+// Waits for a toast with exactly `text` among those shown since `markToasts`;
+// answers all of them.
+export async function nextToast(session, text, { timeout = 10000 } = {}) {
+  let seen = [];
+  try {
+    await waitFor(
+      async () => {
+        seen = await newToasts(session);
+        return seen.includes(text);
+      },
+      { timeout, what: `the toast "${text}"` },
+    );
+  } catch {
+    throw new Error(`expected the toast "${text}", saw ${JSON.stringify(seen)}`);
+  }
+  return seen;
+}
