@@ -7,12 +7,10 @@
 // times are performance.timeOrigin plus the entry's offset, on the same wall
 // clock. Run 1 starts on an empty home; the others reuse it, as a returning
 // user would.
-import { spawn } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
-import net from "node:net";
-import { Builder, Key } from "selenium-webdriver";
-import { AppSession, ROOT, appEnv, ensureDisplay, freePort, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
+import { Key } from "selenium-webdriver";
+import { ROOT, ensureDisplay, launch, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
 
 const APP = process.env.PIGMORA_BIN ?? join(ROOT, "build/pigmora");
 const WRAPPER = join(ROOT, "bench/exec-stamp.sh");
@@ -74,39 +72,15 @@ function procStartMs(pid) {
 // ---------------------------------------------------------------------------
 // One start of the app through the driver, with the wrapper as its binary.
 
-async function start(home, display) {
-  const port = await freePort();
+async function start(home) {
   const stampFile = join(home.home, ".bench-exec-stamp");
-  const env = { ...appEnv(home, display), PIGMORA_BENCH_STAMP: stampFile, PIGMORA_BENCH_APP: APP };
-  const driverProc = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    env,
-    stdio: ["ignore", "ignore", "pipe"],
+  const session = await launch({
+    home,
+    binary: WRAPPER,
+    extraEnv: { PIGMORA_BENCH_STAMP: stampFile, PIGMORA_BENCH_APP: APP },
   });
-  let driverLog = "";
-  driverProc.stderr.on("data", (d) => (driverLog += d));
-  await waitFor(
-    () =>
-      new Promise((r) => {
-        const s = net.connect(port, "127.0.0.1", () => (s.end(), r(true)));
-        s.on("error", () => r(false));
-      }),
-    { what: "WebKitWebDriver" },
-  );
-  const capabilities = {
-    browserName: "pigmora",
-    "webkitgtk:browserOptions": { binary: WRAPPER, args: [] },
-  };
-  const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities);
-  const driver = await Promise.race([
-    builder.build(),
-    sleep(20000).then(() => {
-      throw new Error(`session did not start: ${driverLog}`);
-    }),
-  ]);
-  await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });
-  const session = new AppSession({ home, display, driverProc, port, driver });
   const execMs = Number(readFileSync(stampFile, "utf8").trim()) * 1000;
-  return { session, driver, driverPid: driverProc.pid, execMs };
+  return { session, driver: session.driver, driverPid: session.driverProc.pid, execMs };
 }
 
 // Installed as soon as the page has loaded: notes when the dashboard enters
@@ -152,8 +126,8 @@ const PAGE_TIMES = `
   };
 `;
 
-async function measureStart(home, display) {
-  const { session, driver, driverPid, execMs } = await start(home, display);
+async function measureStart(home) {
+  const { session, driver, driverPid, execMs } = await start(home);
   try {
     await waitFor(() => driver.executeScript(INSTALL), { timeout: 15000, interval: 5, what: "the page's load event" });
 
@@ -315,13 +289,13 @@ function printProcesses(run) {
 
 // ---------------------------------------------------------------------------
 
-const display = await ensureDisplay();
+await ensureDisplay();
 const home = makeHome();
 const runs = [];
 let shuffles = null;
 try {
   for (let i = 0; i < RUNS; i++) {
-    const run = await measureStart(home, display);
+    const run = await measureStart(home);
     try {
       if (i === RUNS - 1) shuffles = await measureShuffles(run.driver);
     } finally {

@@ -183,10 +183,11 @@ function isRunning(homeDir) {
 
 // Starts WebKitWebDriver with the isolated environment, then a session that
 // launches the app. Automation is on only because the driver started it.
-export async function launch({ home = makeHome(), timeoutMs = 20000 } = {}) {
+// `binary` and `extraEnv` let the benchmarks start the app through a wrapper.
+export async function launch({ home = makeHome(), timeoutMs = 20000, binary = APP, extraEnv = {} } = {}) {
   const display = await ensureDisplay();
   const port = await freePort();
-  const env = appEnv(home, display);
+  const env = { ...appEnv(home, display), ...extraEnv };
   const driverProc = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env,
     stdio: ["ignore", "ignore", "pipe"],
@@ -203,7 +204,7 @@ export async function launch({ home = makeHome(), timeoutMs = 20000 } = {}) {
   );
   const capabilities = {
     browserName: "pigmora",
-    "webkitgtk:browserOptions": { binary: APP, args: [] },
+    "webkitgtk:browserOptions": { binary, args: [] },
   };
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities);
   const driver = await Promise.race([
