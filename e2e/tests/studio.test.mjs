@@ -116,7 +116,16 @@ async function assertThemeStyles(theme) {
 test("starts on the splash, then shows the dashboard of a fresh workspace", { timeout: 60000 }, async () => {
   // The splash is in the served page, so it is there before the studio opens.
   const first = await js(`return { splash: !!document.querySelector("[data-slot=splash-screen]"), studio: !!document.querySelector("[data-module]") }`);
-  assert.deepEqual(first, { splash: true, studio: false }, "the first look");
+  if (first.studio) {
+    // On a slow machine the session may start after the studio opened: the
+    // page's own timings must then show the splash painted before it.
+    const [paint, studio] = await js(`return [
+      performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? null,
+      performance.getEntriesByName("pigmora:studio")[0]?.startTime ?? null]`);
+    assert.ok(paint !== null && studio !== null && paint < studio, `splash painted at ${paint}, studio at ${studio}`);
+  } else {
+    assert.deepEqual(first, { splash: true, studio: false }, "the first look");
+  }
   await shown("[data-module=dashboard]", "the dashboard");
   assert.equal(await count("[data-slot=splash-screen]"), 0);
 

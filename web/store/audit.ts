@@ -56,6 +56,11 @@ export function recordAudit(type: string, detail?: string): Promise<void> {
   return run;
 }
 
+/** Resolves once every append asked for so far has been written or failed. */
+export function auditSettled(): Promise<void> {
+  return queue;
+}
+
 /** The newest `limit` entries, newest first. */
 export function getAuditLog(limit = 100): AuditEntry[] {
   const n = Math.max(1, Math.floor(limit));

@@ -38,6 +38,18 @@ describe("before the window closes", () => {
     expect(await storedNames()).toEqual(["last change"]);
   });
 
+  it("the host's hook also waits for audit entries still being written", async () => {
+    vi.useRealTimers();
+    const pending = [m.audit.recordAudit("storage.lock"), m.audit.recordAudit("storage.lock", "via command palette")];
+    await hook()!();
+    const log = JSON.parse(storage.getItem("quorvel-audit-log-v1") ?? "[]");
+    expect(log.map((e: { type: string; detail?: string }) => [e.type, e.detail])).toEqual([
+      ["storage.lock", undefined],
+      ["storage.lock", "via command palette"],
+    ]);
+    await Promise.all(pending);
+  });
+
   it.each(["pagehide", "beforeunload"])("%s writes the pending save", async (event) => {
     m.studio.useStudio.getState().createPalette(event);
     window.dispatchEvent(new Event(event));

@@ -1,5 +1,6 @@
 // Encrypted persistence: the whole snapshot as one envelope in local storage,
 // written 400 ms after the last change and read back at start.
+import { auditSettled } from "./audit";
 import { BUILD_MARKER } from "./brand";
 import {
   decryptString,
@@ -224,7 +225,9 @@ if (page) {
   const flush = (): void => void flushPendingSave();
   page.addEventListener("beforeunload", flush);
   page.addEventListener("pagehide", flush);
-  // The desktop host calls this and waits for it before it closes the window.
-  (page as unknown as { __pigmoraBeforeClose?: () => Promise<void> }).__pigmoraBeforeClose = () =>
-    flushPendingSave();
+  // The desktop host calls this and waits for it before it closes the window:
+  // the pending save and the audit entries still being chained.
+  (page as unknown as { __pigmoraBeforeClose?: () => Promise<void> }).__pigmoraBeforeClose = async () => {
+    await Promise.all([flushPendingSave(), auditSettled()]);
+  };
 }

@@ -1,9 +1,16 @@
-import type { ReactNode } from "react";
+import { useEffect, type ReactNode } from "react";
 import { Sidebar } from "./Sidebar";
 import { TitleBar } from "./TitleBar";
 
 /** The frame: title bar on top, sidebar on the left, the screen in the main area. */
+export const STUDIO_SHOWN_MARK = "pigmora:studio";
+
 export function StudioShell({ children }: { children: ReactNode }) {
+  // When the studio first replaced the splash in this page load (measured by
+  // the benchmarks and the start-up checks).
+  useEffect(() => {
+    if (performance.getEntriesByName(STUDIO_SHOWN_MARK).length === 0) performance.mark(STUDIO_SHOWN_MARK);
+  }, []);
   return (
     <div className="studio-shell">
       <TitleBar />
