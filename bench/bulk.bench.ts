@@ -1,22 +1,10 @@
 // Bulk generator: 10,000 colors by each strategy, then each export text.
-// Run: node bench/bulk.run.mjs
+// Run: node bench/run-ts.mjs bulk
 import { bulkExportFormats } from "@/generators/bulk/bulkExports";
 import { generateBulkColors, type BulkOptions, type BulkStrategy } from "@/generators/bulk/bulkStrategies";
+import { RUNS, time } from "./timing";
 
-const RUNS = 7;
 const COUNT = 10_000;
-
-/** Best of several runs, after one warm-up, in milliseconds. */
-function time(work: () => unknown): number {
-  work();
-  let best = Infinity;
-  for (let i = 0; i < RUNS; i++) {
-    const start = performance.now();
-    work();
-    best = Math.min(best, performance.now() - start);
-  }
-  return best;
-}
 
 // Keeps results alive so the engine cannot drop the work.
 let sink = 0;

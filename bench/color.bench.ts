@@ -1,22 +1,10 @@
-// Color engine speed beside culori on the same work. Run: node bench/color.run.mjs
+// Color engine speed beside culori on the same work. Run: node bench/run-ts.mjs color
 import { converter, formatHex, random as culoriRandom, wcagContrast } from "culori";
 import { evaluateContrast, randomHex } from "@/color";
 import { generateHarmony, makeToken, type HarmonyRule } from "@/color/generate";
+import { RUNS, time } from "./timing";
 
-const RUNS = 7;
 const toHsl = converter("hsl");
-
-/** Best of several runs, after one warm-up, in milliseconds. */
-function time(work: () => unknown): number {
-  work();
-  let best = Infinity;
-  for (let i = 0; i < RUNS; i++) {
-    const start = performance.now();
-    work();
-    best = Math.min(best, performance.now() - start);
-  }
-  return best;
-}
 
 // Keeps results alive so the engine cannot drop the work.
 let sink = 0;

@@ -1,5 +1,5 @@
 // Export builders on a full palette (20 colors) and on a bulk export
-// (10,000 colors). Run: node bench/exports.run.mjs
+// (10,000 colors). Run: node bench/run-ts.mjs exports
 import {
   paletteToCssVariables,
   paletteToFigmaTokens,
@@ -8,20 +8,8 @@ import {
   paletteToTailwindConfig,
 } from "@/palettes/exportFormats";
 import { makePalette } from "@/palettes/testing";
+import { RUNS, time } from "./timing";
 
-const RUNS = 7;
-
-/** Best of several runs, after one warm-up, in milliseconds. */
-function time(work: () => unknown): number {
-  work();
-  let best = Infinity;
-  for (let i = 0; i < RUNS; i++) {
-    const start = performance.now();
-    work();
-    best = Math.min(best, performance.now() - start);
-  }
-  return best;
-}
 
 // Spread-out colors, every fourth one named so both label paths run.
 function benchPalette(count: number) {

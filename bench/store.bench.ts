@@ -1,4 +1,4 @@
-// Cost of one workspace save and of key derivation. Run: node bench/store.run.mjs
+// Cost of one workspace save and of key derivation. Run: node bench/run-ts.mjs store
 import { makeId, makeToken } from "@/color/generate";
 import { randomHex } from "@/color";
 import { installMemoryStorage } from "@/store/tools/memoryStorage";

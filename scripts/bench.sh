@@ -34,10 +34,10 @@ assets_bench() {
     grep -v -e '_mean ' -e '_stddev ' -e '_cv '
 }
 
-run color "Color engine beside culori" node bench/color.run.mjs
-run store "Workspace store saves" node bench/store.run.mjs
-run exports "Export builders" node bench/exports.run.mjs
-run bulk "Bulk generation and bulk exports" node bench/bulk.run.mjs
+run color "Color engine beside culori" node bench/run-ts.mjs color
+run store "Workspace store saves" node bench/run-ts.mjs store
+run exports "Export builders" node bench/run-ts.mjs exports
+run bulk "Bulk generation and bulk exports" node bench/run-ts.mjs bulk
 run bundle "JavaScript and CSS shipped" node bench/bundle.size.mjs "$BUILD_DIR/out"
 run assets "Serving embedded assets" assets_bench
 run app "Real app: start-up, memory, generator shuffle" \
