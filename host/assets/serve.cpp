@@ -1,11 +1,11 @@
 // The private scheme's handler: request address to response.
-#include <sys/random.h>
-
-#include <cerrno>
+#include <array>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
 #include "host/assets/asset_table.h"
+#include "host/common/secure_random.h"
 #include "host/assets/content_type.h"
 #include "host/assets/text.h"
 
@@ -42,17 +42,10 @@ std::string request_path(std::string_view uri) {
 }  // namespace
 
 std::uint64_t secure_nonce() {
+  std::array<std::uint8_t, sizeof(std::uint64_t)> bytes{};
+  fill_secure_random(bytes);
   std::uint64_t value = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(&value);
-  std::size_t got = 0;
-  while (got < sizeof value) {
-    const ssize_t n = getrandom(bytes + got, sizeof value - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    got += static_cast<std::size_t>(n);
-  }
+  std::memcpy(&value, bytes.data(), sizeof value);
   return value;
 }
 

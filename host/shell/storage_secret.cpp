@@ -1,11 +1,12 @@
 #include "host/shell/storage_secret.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <libsecret/secret.h>
+
+#include "host/common/secure_random.h"
 
 #include <array>
 #include <cerrno>
@@ -36,16 +37,8 @@ bool is_secret_text(const std::string& text) {
 }
 
 std::string fresh_secret() {
-  std::array<unsigned char, 32> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("secure random source unavailable");
-    }
-    filled += static_cast<std::size_t>(n);
-  }
+  std::array<std::uint8_t, 32> bytes{};
+  fill_secure_random(bytes);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {

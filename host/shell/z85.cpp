@@ -1,9 +1,8 @@
 #include "host/shell/z85.h"
 
-#include <sys/random.h>
+#include "host/common/secure_random.h"
 
 #include <array>
-#include <cerrno>
 #include <stdexcept>
 
 namespace pigmora::shell {
@@ -59,15 +58,7 @@ std::optional<std::vector<std::uint8_t>> z85_decode(std::string_view text) {
 
 std::string make_request_key() {
   std::array<std::uint8_t, 16> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("secure random source unavailable");
-    }
-    filled += static_cast<std::size_t>(n);
-  }
+  fill_secure_random(bytes);
   return *z85_encode(bytes);
 }
 
