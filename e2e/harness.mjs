@@ -6,7 +6,7 @@ import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync }
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import net from "node:net";
-import { Builder } from "selenium-webdriver";
+import { Builder, By } from "selenium-webdriver";
 
 export const ROOT = resolve(import.meta.dirname, "..");
 export const APP = process.env.PIGMORA_BIN ?? join(ROOT, "build/pigmora");
@@ -221,10 +221,9 @@ export function removeHome(home) {
   rmSync(home.home, { recursive: true, force: true });
 }
 
-// Answers the app's real file dialog (the in-process GTK chooser) with
-// xdotool: `path` is typed as the file's location and confirmed; `null`
-// cancels with Escape. Start the dialog command first without awaiting it.
-export async function answerFileDialog(session, title, path, { timeout = 10000 } = {}) {
+// Finds the visible dialog titled exactly `title`: its window id, and a
+// function that runs xdotool with that window focused.
+async function focusDialog(session, title, timeout) {
   const env = { ...process.env, DISPLAY: session.display };
   const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
   const id = await waitFor(
@@ -233,7 +232,27 @@ export async function answerFileDialog(session, title, path, { timeout = 10000 }
   );
   // The chooser drops keys that arrive before its entry has focus.
   await sleep(300);
-  const xdotool = (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env });
+  return { id, xdotool: (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env }) };
+}
+
+// Runs one command palette entry with a real click (Ctrl+K, then the item).
+export async function runPaletteCommand(session, id) {
+  const count = (css) => session.driver.executeScript(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
+  // A palette closed a moment ago may still be fading out.
+  await waitFor(async () => (await count("[data-command-palette]")) === 0, { what: "the palette to close" });
+  await pressCtrl(session, "k");
+  const item = await waitFor(
+    async () => (await session.driver.findElements(By.css(`[data-command-palette][data-state=open] [data-command-id=${id}]`)))[0],
+    { what: `the command ${id}` },
+  );
+  await item.click();
+}
+
+// Answers the app's real file dialog (the in-process GTK chooser) with
+// xdotool: `path` is typed as the file's location and confirmed; `null`
+// cancels with Escape. Start the dialog command first without awaiting it.
+export async function answerFileDialog(session, title, path, { timeout = 10000 } = {}) {
+  const { id, xdotool } = await focusDialog(session, title, timeout);
   if (path === null) {
     xdotool("key", "Escape");
   } else {
@@ -412,14 +431,7 @@ export async function windowScreenshot(session, name) {
 // proposed, so the file lands in that folder under the proposed name (which
 // the test then sees in the saved path). The folder must exist.
 export async function saveIntoFolder(session, title, folder, { timeout = 10000 } = {}) {
-  const env = { ...process.env, DISPLAY: session.display };
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  const id = await waitFor(
-    () => execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n")[0],
-    { timeout, what: `the dialog "${title}"` },
-  );
-  await sleep(300);
-  const xdotool = (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env });
+  const { id, xdotool } = await focusDialog(session, title, timeout);
   // The name entry has the focus with the name's stem selected: Home keeps it.
   xdotool("key", "Home", "type", "--delay", "2", `${folder.replace(/\/+$/, "")}/`);
   await sleep(200);

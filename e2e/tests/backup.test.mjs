@@ -19,6 +19,7 @@ import {
   nextToast,
   pressCtrl,
   removeHome,
+  runPaletteCommand,
   saveIntoFolder,
   sleep,
   storageItems,
@@ -83,15 +84,7 @@ async function savePalette(name) {
   await nextToast(app, `Palette "${name}" saved`);
 }
 
-async function runCommand(id) {
-  await waitFor(async () => (await count("[data-command-palette]")) === 0, { what: "the palette to close" });
-  await pressCtrl(app, "k");
-  const item = await waitFor(
-    async () => (await app.driver.findElements(By.css(`[data-command-palette][data-state=open] [data-command-id=${id}]`)))[0],
-    { what: `the command ${id}` },
-  );
-  await item.click();
-}
+const runCommand = (id) => runPaletteCommand(app, id);
 
 // The palettes as the palette manager shows them, in list order.
 async function paletteCards() {

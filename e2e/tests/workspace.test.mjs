@@ -13,6 +13,7 @@ import {
   makeHome,
   pressCtrl,
   removeHome,
+  runPaletteCommand,
   sleep,
   storageItems,
   waitFor,
@@ -68,17 +69,7 @@ async function waitForStats(expected) {
   }, { what: "the dashboard counts", timeout: 10000 }).catch(() => assert.deepEqual(last, expected));
 }
 
-// Runs one command palette entry with a real click.
-async function runCommand(id) {
-  // A palette closed a moment ago may still be fading out.
-  await waitFor(async () => (await count("[data-command-palette]")) === 0, { what: "the palette to close" });
-  await pressCtrl(app, "k");
-  const item = await waitFor(
-    async () => (await app.driver.findElements(By.css(`[data-command-palette][data-state=open] [data-command-id=${id}]`)))[0],
-    { what: `the command ${id}` },
-  );
-  await item.click();
-}
+const runCommand = (id) => runPaletteCommand(app, id);
 
 function decrypt(envelope) {
   const key = pbkdf2Sync(Buffer.from(secret, "utf8"), Buffer.from(envelope.salt, "base64"), envelope.iterations, 32, "sha256");
