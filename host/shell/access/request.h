@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/common/base64.h"
 #include "host/shell/service.h"
 
 namespace pigmora::shell {
@@ -25,8 +26,8 @@ std::variant<CommandRequest, std::string> decode_request(std::string_view messag
 bool keys_equal(std::string_view a, std::string_view b);
 
 // Standard alphabet with padding (RFC 4648, section 4).
-std::string encode_base64(std::span<const std::uint8_t> bytes);
+inline std::string encode_base64(std::span<const std::uint8_t> bytes) { return base64_encode(bytes); }
 // Strict: padding required, no white space, no stray bits in the last group.
-std::optional<Bytes> decode_base64(std::string_view text);
+inline std::optional<Bytes> decode_base64(std::string_view text) { return base64_decode(text); }
 
 }  // namespace pigmora::shell
