@@ -8,7 +8,7 @@
 #include "host/shell/access/request.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/dispatch.h"
-#include "host/shell/downloads.h"
+#include "host/shell/services/downloads.h"
 #include "host/shell/z85.h"
 
 namespace pigmora::shell {

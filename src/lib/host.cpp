@@ -8,7 +8,7 @@
 #include <new>
 #include <optional>
 
-#include "host/shell/host_services.h"
+#include "host/shell/services/host_services.h"
 #include "src/lib/own_commands.h"
 
 namespace pigmora {

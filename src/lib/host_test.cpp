@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "host/config/app_context.h"
-#include "host/shell/core_services.h"
-#include "host/shell/host_services.h"
+#include "host/shell/services/core_services.h"
+#include "host/shell/services/host_services.h"
 #include "host/shell/shell.h"
 #include "src/lib/host.h"
 

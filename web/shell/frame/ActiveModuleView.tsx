@@ -13,15 +13,8 @@ import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
 import { resolveModule } from "../modules";
-import { ModulePlaceholder } from "./ModulePlaceholder";
 
-const placeholder = (key: ModuleKey): ComponentType => {
-  const Placeholder = () => <ModulePlaceholder moduleKey={key} />;
-  Placeholder.displayName = `Placeholder(${key})`;
-  return Placeholder;
-};
-
-/** The screen of each module; a screen that is built replaces its placeholder here. */
+/** The screen of each module. */
 export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   dashboard: DashboardScreen,
   generator: ColorGeneratorScreen,

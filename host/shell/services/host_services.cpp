@@ -1,10 +1,10 @@
-#include "host/shell/host_services.h"
+#include "host/shell/services/host_services.h"
 
 #include <gio/gio.h>
 
 #include "host/config/updater.h"
 #include "host/shell/access/open_pattern.h"
-#include "host/shell/dialog_service.h"
+#include "host/shell/services/dialog_service.h"
 #include "host/shell/file_scope.h"
 #include "host/shell/main_thread.h"
 #include "host/shell/services/fs_service.h"

@@ -1,4 +1,4 @@
-#include "host/shell/downloads.h"
+#include "host/shell/services/downloads.h"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
 // The shell's core services. Queries answer from the real window and system;
 // what this platform cannot do answers a clear error, never a fake success.
-#include "host/shell/core_services.h"
+#include "host/shell/services/core_services.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "host/shell/dialog_service.h"
+#include "host/shell/services/dialog_service.h"
 
 #include <gtk/gtk.h>
 

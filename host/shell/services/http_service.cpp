@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "host/shell/access/url_scope.h"
-#include "host/shell/host_services.h"
+#include "host/shell/services/host_services.h"
 
 namespace pigmora::shell {
 namespace {
