@@ -1,8 +1,8 @@
-# Entry points: make build | make run | make test
+# Entry points: make build | make run | make test | make package
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-host test-web test-e2e bench clean
+.PHONY: setup build run test test-host test-web test-e2e bench package clean
 
 setup:
 	./scripts/setup.sh
@@ -25,6 +25,9 @@ test-web:
 
 test-e2e:
 	node e2e/run.mjs
+
+package: build
+	cmake --build $(BUILD_DIR) --target deb
 
 bench: build
 	./scripts/bench.sh

@@ -11,6 +11,7 @@ APT_PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick librsvg2-bin
   python3-cryptography dbus
+  desktop-file-utils appstream dpkg-dev binutils
   nodejs npm
 )
 

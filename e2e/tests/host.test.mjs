@@ -84,6 +84,9 @@ test("the main window has its configured title, size and minimum", async () => {
   assert.match(props, /program specified minimum size: 1024 by 700/);
   assert.match(props, /_NET_WM_NAME\(UTF8_STRING\) = "Pigmora — Quorvel Tech LTD"/);
   assert.match(props, /_GTK_THEME_VARIANT\(UTF8_STRING\) = "dark"/);
+  // The class the desktop entry names; a build from the tree is no package.
+  assert.match(props, /WM_CLASS\(STRING\) = "pigmora", "Pigmora"/);
+  assert.deepEqual(await app.invoke("plugin:app|bundle_type"), { ok: null });
   await app.screenshot("host-splash");
 });
 

@@ -11,6 +11,7 @@
 
 #include "host/assets/asset_table.h"
 #include "host/config/app_context.h"
+#include "host/config/identity.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/services/core_services.h"
 #include "host/shell/dispatch.h"
@@ -362,6 +363,10 @@ Result<std::monostate> App::run() {
   }
 
   impl.automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  // The desktop entry names this class (StartupWMClass), so the running
+  // window gets the studio's name and icon in docks and switchers.
+  g_set_prgname(std::string(config::kPackageSlug).c_str());
+  gdk_set_program_class(std::string(config::kProductName).c_str());
   impl.gtkApp = gtk_application_new(impl.ctx.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(impl.gtkApp, "activate", G_CALLBACK(on_activate), &impl);
   guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &impl);

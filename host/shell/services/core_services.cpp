@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/config/bundle/bundle_marker.h"
 #include "host/config/command_tables.h"
 #include "host/config/identity.h"
 #include "host/shell/file_scope.h"
@@ -157,7 +158,10 @@ class AppService : public CoreService {
       return json(std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
                   std::to_string(webkit_get_micro_version()));
     if (c == "supports_multiple_windows") return json(false);
-    if (c == "bundle_type") return json(nullptr);  // not installed from a package of ours
+    if (c == "bundle_type") {  // written by the packaging step; a build from the tree has none
+      auto kind = config::bundle_kind();
+      return kind ? json(*kind) : json(nullptr);
+    }
     if (c == "register_listener") return json(++listener_);
     if (c == "remove_listener") return json(nullptr);
     return unsupported(name_, c);

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "host/config/bundle/bundle_marker.h"
 #include "host/config/updater.h"
 #include "host/shell/access/open_pattern.h"
 #include "host/shell/services/dialog_service.h"
@@ -61,7 +62,12 @@ class UpdaterService : public Service {
       respond(fail("updates are disabled: no update signing key is configured"));
       return;
     }
-    respond(fail("updates are not available on this platform"));
+    // The packaging kind decides how an update would be installed.
+    if (config::bundle_kind() == "deb") {
+      respond(fail("this installation is a Debian package: updates come through the system's package manager"));
+      return;
+    }
+    respond(fail("updates are not available for a build that was not installed from a package"));
   }
 
  private:
