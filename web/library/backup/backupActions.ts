@@ -1,6 +1,16 @@
 // The three user actions of the import and backup panel. Each tells the user
 // how it ended and never throws.
-import { recordAudit, takeSnapshot, useStudio } from "@/store";
+import {
+  MAX_HISTORY,
+  paletteFromImport,
+  recordAudit,
+  snapshotFields,
+  takeSnapshot,
+  useStudio,
+  workspaceFit,
+  type StorageFit,
+} from "@/store";
+import type { HistoryEntry, PaletteImportData, StudioSnapshot, StudioState } from "@/store/types";
 import { notify } from "@/shell/ui";
 import { createBackup, restoreBackup, type BackupMetadata } from "./backupFile";
 import { openJsonFile } from "./openFile";
@@ -15,10 +25,44 @@ function audit(type: string, detail: string): void {
   );
 }
 
+const MB = 1024 * 1024;
+
+/** Refuses what local storage could not keep: it would be lost at the next start. */
+function mustFit(what: string, snapshot: StudioSnapshot): void {
+  const fit: StorageFit = workspaceFit(snapshot);
+  if (fit.fits) return;
+  const mb = (chars: number) => (chars / MB).toFixed(1);
+  throw new Error(
+    `${what} is too large to keep — the workspace would need about ${mb(fit.needed)} MB ` +
+      `of the ${mb(fit.capacity)} MB the studio can store`,
+  );
+}
+
+// The workspace as the import would leave it, with the palette and the
+// history entry that the store adds.
+function snapshotWithImport(state: StudioState, data: PaletteImportData): StudioSnapshot {
+  const at = Date.now();
+  const palette = paletteFromImport(data, at);
+  const entry: HistoryEntry = {
+    kind: "palette",
+    value: palette.id,
+    meta: { name: palette.name, source: "import" },
+    id: palette.id.replace(/^pal/, "his"),
+    createdAt: at,
+  };
+  const snapshot = takeSnapshot(state);
+  return {
+    ...snapshot,
+    palettes: [palette, ...snapshot.palettes],
+    history: [entry, ...snapshot.history].slice(0, MAX_HISTORY),
+  };
+}
+
 export async function importPaletteFromFile(): Promise<void> {
   try {
     const data = readPaletteImport(await openJsonFile());
     if (data === null) return;
+    mustFit("This palette", snapshotWithImport(useStudio.getState(), data));
     const id = useStudio.getState().importPaletteData(data);
     notify.success(`Imported palette: ${data.name ?? "Untitled"}`);
     audit("palette.create", `Imported: ${id}`);
@@ -56,6 +100,8 @@ export async function restoreWorkspace(): Promise<void> {
   try {
     const backup = await restoreBackup();
     if (backup === null) return;
+    const state = useStudio.getState();
+    mustFit("This backup", takeSnapshot({ ...state, ...snapshotFields(backup.data, state.settings) }));
     if (!window.confirm(restoreQuestion(backup.metadata))) return;
     const restoredFrom = new Date(backup.metadata.createdAt).toISOString();
     useStudio.getState().replaceAllState(backup.data);
