@@ -13,7 +13,10 @@ import { resetStudio } from "@/shell/test-support";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "./backupActions";
 import { stubFilePicker, type PickerAnswer, type PickerStub } from "./testing";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextFile: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextFile: vi.fn(),
+}));
 
 const save = vi.mocked(saveTextFile);
 const studio = () => useStudio.getState();

@@ -11,6 +11,7 @@ import {
   type StorageFit,
 } from "@/store";
 import type { HistoryEntry, PaletteImportData, StudioSnapshot, StudioState } from "@/store/types";
+import { savedMessage } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
 import { createBackup, restoreBackup, type BackupMetadata } from "./backupFile";
 import { openJsonFile } from "./openFile";
@@ -76,7 +77,7 @@ export async function backupWorkspace(): Promise<void> {
   try {
     const path = await createBackup(takeSnapshot(useStudio.getState()));
     if (path === null) return;
-    notify.success(`Backup saved to ${path}`);
+    notify.success(savedMessage(path, "Backup saved to"));
     audit("storage.export", `Backup: ${path}`);
   } catch (error) {
     notify.error(`Backup failed: ${reason(error)}`);

@@ -13,7 +13,10 @@ import { saveTextFile } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
 import { BACKUP_FILTERS, backupFileName, createBackup, restoreBackup } from "./backupFile";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextFile: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextFile: vi.fn(),
+}));
 vi.mock("./openFile", () => ({ openTextFile: vi.fn() }));
 
 const save = vi.mocked(saveTextFile);

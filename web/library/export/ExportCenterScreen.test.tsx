@@ -11,6 +11,7 @@ import { resetStudio } from "@/shell/test-support";
 import { ExportCenterScreen } from "./ExportCenterScreen";
 
 vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(),
   saveTextExport: vi.fn(),
   saveSvgExport: vi.fn(),

@@ -1,7 +1,7 @@
 import { useMemo, useRef, useState } from "react";
 import { DownloadIcon } from "lucide-react";
 import { useStudio } from "@/store";
-import { saveTextExport } from "@/palettes/fileSaver";
+import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
 import { PageHeader, invalidColorTexts } from "@/shell/widgets";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "@/library/backup";
@@ -71,7 +71,7 @@ export function ExportCenterScreen() {
     if (!writer) return;
     try {
       const answer = await writer.save();
-      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : `Saved to ${answer}`);
+      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : savedMessage(answer));
     } catch (error) {
       console.error("[Quorvel Export] Export failed:", error);
       notify.error("Export failed");
@@ -100,7 +100,7 @@ export function ExportCenterScreen() {
   async function exportAllCss() {
     try {
       const answer = await saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css");
-      notify.success(answer === null ? "All palettes exported as CSS" : `Saved to ${answer}`);
+      notify.success(answer === null ? "All palettes exported as CSS" : savedMessage(answer));
     } catch (error) {
       console.error("[Quorvel Export] Export failed:", error);
       notify.error("Export failed");

@@ -25,6 +25,7 @@ import {
 } from "./exportWriters";
 
 vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(async (name: string) => `/out/${name}`),
   saveTextExport: vi.fn(async (name: string) => `/out/${name}`),
   saveSvgExport: vi.fn(async (name: string) => `/out/${name}`),

@@ -9,6 +9,7 @@ import { makePalette, twentyColors } from "../testing";
 import { PaletteManagerScreen } from "./PaletteManagerScreen";
 
 vi.mock("../fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(),
   saveTextExport: vi.fn(),
   saveSvgExport: vi.fn(),
