@@ -358,7 +358,7 @@ async function sealedElsewhere() {
 }
 
 test("damaged backups are refused with the reason and change nothing", async () => {
-  const undecryptable = "Restore failed: Backup cannot be decrypted — it was made with another storage key or has been altered";
+  const undecryptable = "Restore failed: Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)";
   const cases = [
     [
       "flipped-byte",

@@ -173,5 +173,28 @@ TEST(Downloads, NamesStayInsideTheFolderAndNeverOverwrite) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Downloads, TheOutcomeReachesThePageAsOneEventOfPlainJson) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string error;
+    std::string detail;
+  };
+  const Case table[] = {
+      {"landed", "/home/u/Downloads/p (1).json", "",
+       R"({"error":null,"path":"/home/u/Downloads/p (1).json","url":"blob:pigmo://localhost/1"})"},
+      {"failed", "/home/u/Downloads/p.json", "disk full",
+       R"({"error":"disk full","path":"/home/u/Downloads/p.json","url":"blob:pigmo://localhost/1"})"},
+      // Quotes stay inside the string; bytes that are no UTF-8 are replaced.
+      {"hostile name", "/d/\"</script>\xff.json", "",
+       R"({"error":null,"path":"/d/\"</script>\ufffd.json","url":"blob:pigmo://localhost/1"})"},
+  };
+  for (const auto& c : table) {
+    const auto script = download_outcome_script("blob:pigmo://localhost/1", c.path, c.error);
+    EXPECT_EQ(script, "window.dispatchEvent(new CustomEvent(\"pigmora-download\", { detail: " + c.detail + " }));")
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pigmora::shell

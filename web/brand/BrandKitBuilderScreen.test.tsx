@@ -8,7 +8,10 @@ import { notify } from "@/shell/ui";
 import { resetStudio } from "@/shell/test-support";
 import { BrandKitBuilderScreen } from "./BrandKitBuilderScreen";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextExport: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextExport: vi.fn(),
+}));
 
 const save = vi.mocked(saveTextExport);
 const studio = () => useStudio.getState();

@@ -7,7 +7,10 @@ import { notify } from "@/shell/ui";
 import { resetStudio } from "@/shell/test-support";
 import { GradientStudioScreen } from "./GradientStudioScreen";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextExport: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextExport: vi.fn(),
+}));
 
 const save = vi.mocked(saveTextExport);
 const studio = () => useStudio.getState();

@@ -1,6 +1,6 @@
 // Saving one record's export text and telling the user how it went.
 import { fileBaseName } from "@/palettes/exportFormats";
-import { saveTextExport } from "@/palettes/fileSaver";
+import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
 
 /** The suggested file name; a record without a name still gets a visible one. */
@@ -20,7 +20,7 @@ export async function saveExportWithNotice(
 ): Promise<void> {
   try {
     const answer = await saveTextExport(fileName, content, mime);
-    notify.success(answer ? `Saved to ${answer}` : cancelledText);
+    notify.success(answer ? savedMessage(answer) : cancelledText);
   } catch (error) {
     console.error("[Quorvel Save] Export failed:", error);
     notify.error("Export failed");

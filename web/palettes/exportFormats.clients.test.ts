@@ -7,13 +7,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { register } from "@tokens-studio/sd-transforms";
 import { JSDOM } from "jsdom";
-import { transform, type Declaration } from "lightningcss";
 import { marked } from "marked";
 import { PNG } from "pngjs";
 import postcss from "postcss";
 import StyleDictionary from "style-dictionary";
 import tailwindcss from "tailwindcss3";
-import { hexToRgb } from "@/color";
+import { contrastRatio, hexToRgb } from "@/color";
 import {
   brandKitToCssVariables,
   brandKitToMarkdown,
@@ -24,6 +23,7 @@ import {
   paletteToSvgCard,
   paletteToTailwindConfig,
 } from "./exportFormats";
+import { customProperties, parseCss } from "./cssReader";
 import { makeBrandKit, makePalette, twentyColors } from "./testing";
 
 let workDir: string;
@@ -36,32 +36,6 @@ afterAll(() => {
 
 const twenty = makePalette("Twenty", twentyColors);
 const { window } = new JSDOM();
-
-/** Every declaration lightningcss reads, failing on any syntax error. */
-function parseCss(css: string): Declaration[] {
-  const found: Declaration[] = [];
-  transform({
-    filename: "export.css",
-    code: Buffer.from(css),
-    errorRecovery: false,
-    visitor: {
-      Declaration(declaration) {
-        found.push(declaration);
-      },
-    },
-  });
-  return found;
-}
-
-function customProperties(css: string) {
-  const properties = new Map<string, Extract<Declaration, { property: "custom" }>["value"]["value"]>();
-  for (const declaration of parseCss(css)) {
-    if (declaration.property === "custom") {
-      properties.set(declaration.value.name, declaration.value.value);
-    }
-  }
-  return properties;
-}
 
 describe("CSS read by lightningcss", () => {
   it("gives each parsable color its property, as the same color", () => {
@@ -241,6 +215,82 @@ describe("SVG card rendered by rsvg-convert", () => {
       expect(texts[index * 2]).toBe(readable(color.name || `Color ${index + 1}`));
       expect(texts[index * 2 + 1]).toBe(color.hex.toUpperCase());
     });
+  });
+});
+
+describe("card labels rasterised by rsvg-convert", () => {
+  const rasterise = (svg: string, scale: number): PNG => {
+    const svgPath = join(workDir, "labels.svg");
+    writeFileSync(svgPath, svg);
+    return PNG.sync.read(execFileSync("rsvg-convert", ["-w", String(800 * scale), "-h", String(200 * scale), "-f", "png", svgPath]));
+  };
+  const isLabel = (line: string) => /^ {4}<text /.test(line);
+
+  interface Drawn {
+    label: string;
+    /** Leftmost and rightmost column that the label changed, in card units. */
+    left: number;
+    right: number;
+    /** The strongest contrast of a changed pixel against what stood there before. */
+    contrast: number;
+  }
+
+  // Each label drawn alone over the card without labels: the pixels it
+  // changes are its own, whatever the font. Only the rows around the label's
+  // baseline can change.
+  function drawLabels(svg: string, scale: number): Drawn[] {
+    const lines = svg.split("\n");
+    const bare = rasterise(lines.filter((line) => !isLabel(line)).join("\n"), scale);
+    const drawn: Drawn[] = [];
+    lines.forEach((line, at) => {
+      if (!isLabel(line)) return;
+      const baseline = Number(/ y="([^"]+)"/.exec(line)![1]);
+      const alone = rasterise(lines.filter((other, i) => i === at || !isLabel(other)).join("\n"), scale);
+      let left = Infinity;
+      let right = -Infinity;
+      let contrast = 1;
+      const top = Math.max(0, Math.floor((baseline - 16) * scale));
+      const bottom = Math.min(alone.height, Math.ceil((baseline + 6) * scale));
+      const rgb = (png: PNG, i: number) => ({ r: png.data[i]!, g: png.data[i + 1]!, b: png.data[i + 2]! });
+      for (let y = top; y < bottom; y++) {
+        for (let x = 0; x < alone.width; x++) {
+          const i = (y * alone.width + x) * 4;
+          if (alone.data[i] === bare.data[i] && alone.data[i + 1] === bare.data[i + 1] && alone.data[i + 2] === bare.data[i + 2]) continue;
+          left = Math.min(left, x / scale);
+          right = Math.max(right, (x + 1) / scale);
+          contrast = Math.max(contrast, contrastRatio(rgb(alone, i), rgb(bare, i)));
+        }
+      }
+      drawn.push({ label: line.replace(/^.*>([^<]*)<\/text>$/, "$1"), left, right, contrast });
+    });
+    return drawn;
+  }
+
+  const light = makePalette("Light", [["#f5f5f5", "Mist"], "#f59e0b", "#ffffff", ["#fde68a", "Sand"], "#e0f2fe"]);
+  const twentyLight = makePalette("Twenty light", [...twentyColors.slice(0, 10), ...Array(10).fill("#f5f5f5")]);
+
+  it.each([
+    ["a light palette", light, 1],
+    ["a light palette as the PNG card", light, 2],
+    ["twenty colors", twentyLight, 1],
+    ["twenty colors as the PNG card", twentyLight, 2],
+  ])("draws every label of %s readable and apart from the others", { timeout: 120_000 }, (_case, palette, scale) => {
+    const drawn = drawLabels(paletteToSvgCard(palette), scale);
+    expect(drawn).toHaveLength(palette.colors.length * 2);
+    const cellWidth = (800 - 16 * (palette.colors.length + 1)) / palette.colors.length;
+    drawn.forEach((label, index) => {
+      const cell = Math.floor(index / 2);
+      const x = 16 + cell * (cellWidth + 16);
+      const what = `${label.label} of cell ${cell + 1}`;
+      expect(label.right, `${what} is drawn`).toBeGreaterThan(label.left);
+      expect(label.contrast, `${what} stands out`).toBeGreaterThanOrEqual(4.5);
+      expect(label.left, `${what} starts in its cell`).toBeGreaterThanOrEqual(x);
+      // The name stays on its swatch, the hex before the next cell's label.
+      const end = index % 2 === 0 ? x + cellWidth : Math.min(x + cellWidth + 16 + 10, 800);
+      expect(label.right, `${what} ends in its room`).toBeLessThanOrEqual(end);
+    });
+    const hexes = drawn.filter((_, index) => index % 2 === 1);
+    expect(hexes.every((hex) => hex.label !== "")).toBe(true);
   });
 });
 

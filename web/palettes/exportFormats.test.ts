@@ -191,7 +191,7 @@ describe("paletteToSvgCard", () => {
   const footer = (name: string, x = 16, y = 192) =>
     `  <text x="${x}" y="${y}" font-family="Inter, sans-serif" font-size="11" fill="#888">Quorvel Tech LTD · Pigmora — ${name}</text>`;
 
-  it("draws a cell per color, an unparsable one labelled in white", () => {
+  it("draws a cell per color, every hex below it in white, an unparsable one named in white", () => {
     const palette = makePalette("Two", [["#ff0000", "Red"], "xyz"]);
     expect(paletteToSvgCard(palette)).toBe(
       lines(
@@ -199,7 +199,8 @@ describe("paletteToSvgCard", () => {
         '  <rect width="800" height="200" fill="#0a0a0a" rx="12" />',
         "  <g>",
         '    <rect x="16" y="16" width="376" height="128" rx="8" fill="#ff0000" />',
-        '    <text x="26" y="40" font-family="Inter, sans-serif" font-size="13" font-weight="600" fill="#ffffff">Red</text>',
+        // White on red is only 4.0:1; the near-black ink gives 5.3:1.
+        '    <text x="26" y="40" font-family="Inter, sans-serif" font-size="13" font-weight="600" fill="#0a0a0a">Red</text>',
         '    <text x="26" y="160" font-family="monospace" font-size="12" fill="#ffffff">#FF0000</text>',
         "  </g>",
         "",
@@ -260,17 +261,47 @@ describe("paletteToSvgCard", () => {
 
   it.each([
     ["#ffffff", "#0a0a0a"],
-    ["#8d8d8d", "#0a0a0a"], // brightness 141
-    ["#8c8c8c", "#ffffff"], // brightness 140, not above
+    ["#8c8c8c", "#0a0a0a"], // 5.9:1 against white's 3.4:1
+    ["#2583f3", "#0a0a0a"], // a mid blue: white would be only 3.7:1
+    ["#777777", "#000000"], // neither ink reaches 4.5:1; black does (4.7:1)
     ["#000000", "#ffffff"],
     ["#ffff00", "#0a0a0a"],
-    ["xyz", "#ffffff"],
-  ])("labels %s in %s", (hex, ink) => {
+    ["xyz", "#ffffff"], // no fill: the dark card shows through
+  ])("names %s on its swatch in %s, its hex below on the dark card in white", (hex, ink) => {
     const svg = paletteToSvgCard(makePalette("P", [hex]));
     expect(svg.match(/<text [^>]*fill="([^"]+)"/g)?.slice(0, 2)).toEqual([
       expect.stringContaining(`fill="${ink}"`),
-      expect.stringContaining(`fill="${ink}"`),
+      expect.stringContaining('fill="#ffffff"'),
     ]);
+  });
+
+  const labels = (svg: string) =>
+    [...svg.matchAll(/<text x="([^"]+)" y="(40|160)" [^>]*font-size="([^"]+)"[^>]*>([^<]*)<\/text>/g)].map(
+      ([, x, y, size, text]) => ({ x: Number(x), y, size: Number(size), text }),
+    );
+
+  it.each<[string, string[], { name: [string, number]; hex: [string, number] }]>([
+    ["five colors", ["#f5f5f5", "#f59e0b", "#111111", "#222222", "#333333"], { name: ["Color 1", 13], hex: ["#F5F5F5", 12] }],
+    ["twenty colors", [...twentyColors], { name: ["1", 13], hex: ["0028FF", 6.8] }],
+  ])("keeps the labels of %s at their size or smaller, within their room", (_case, hexes, first) => {
+    const found = labels(paletteToSvgCard(makePalette("P", hexes)));
+    const names = found.filter((l) => l.y === "40");
+    const hexLabels = found.filter((l) => l.y === "160");
+    expect([names[0]!.text, names[0]!.size]).toEqual(first.name);
+    expect([hexLabels[0]!.text, hexLabels[0]!.size]).toEqual(first.hex);
+    expect(names.every((l) => l.size >= 6 && l.size <= 13)).toBe(true);
+    expect(hexLabels.every((l) => l.size >= 6 && l.size <= 12 && l.text !== "")).toBe(true);
+  });
+
+  it.each<[string, string, string]>([
+    ["a long name in a wide cell", "Deep Ocean Midnight Blue Extra Long Name", "Deep Ocean Midnight Blue Extra…"],
+    ["a name in a narrow cell", "Sunset", "S…"],
+  ])("shortens %s with an ellipsis", (_case, name, shown) => {
+    const count = name === "Sunset" ? 20 : 5;
+    const hexes = Array.from({ length: count }, (_, i): [string, string] => [twentyColors[i]!, name]);
+    const [label] = labels(paletteToSvgCard(makePalette("P", hexes)));
+    expect(label!.text).toBe(shown);
+    expect(label!.size).toBe(6);
   });
 
   it("escapes names and stored hex texts", () => {

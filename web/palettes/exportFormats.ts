@@ -1,5 +1,6 @@
 // Texts of the export files. Pure: each reads its argument and BRAND only.
 import {
+  contrastRatio,
   formatCmyk,
   formatHsl,
   formatHsv,
@@ -145,10 +146,74 @@ const NOT_XML_CHAR = /[^\t\n\r\u0020-\ud7ff\ue000-\ufffd\u{10000}-\u{10ffff}]/gu
 const xmlText = (text: string): string =>
   escapeXml(text.replace(NOT_XML_CHAR, "\ufffd"));
 
-function isBrightColor(hex: string): boolean {
+const WHITE = { r: 255, g: 255, b: 255 };
+const CARD_DARK = { r: 10, g: 10, b: 10 };
+
+/**
+ * The ink of a name on its swatch: white or the card's near-black, whichever
+ * stands out more; pure black where even that stays under 4.5:1 (mid greys).
+ * An unparsable swatch shows the dark card through it, so white.
+ */
+function swatchInk(hex: string): string {
   const rgb = hexToRgb(hex);
-  return rgb !== null && (299 * rgb.r + 587 * rgb.g + 114 * rgb.b) / 1000 > 140;
+  if (!rgb) return "#ffffff";
+  const onWhite = contrastRatio(WHITE, rgb);
+  const onDark = contrastRatio(CARD_DARK, rgb);
+  if (Math.max(onWhite, onDark) < 4.5) return "#000000";
+  return onWhite >= onDark ? "#ffffff" : "#0a0a0a";
 }
+
+// Estimated advance widths, in em, on the wide side of the usual sans-serif
+// bold faces, so that a label that is said to fit does.
+function sansBoldEm(char: string): number {
+  if (/[il.,:;'|!j]/.test(char)) return 0.45;
+  if (/[ ftrI()[\]-]/.test(char)) return 0.5;
+  if (/[0-9]/.test(char)) return 0.7;
+  if (char === "m") return 1.05;
+  if (char === "w") return 0.93;
+  if (char === "M") return 1.0;
+  if (char === "W") return 1.11;
+  if (/[a-z]/.test(char)) return 0.72;
+  if (/[A-Z]/.test(char)) return 0.85;
+  return 1.0;
+}
+const textEm = (text: string, em: (char: string) => number): number =>
+  [...text].reduce((sum, char) => sum + em(char), 0);
+const monoEm = (): number => 0.61;
+
+const MIN_LABEL_SIZE = 6;
+const ELLIPSIS = "\u2026";
+
+/**
+ * A label that fits `room` pixels: the first of `forms` that fits at `size`
+ * or at a smaller size down to the minimum, else the last form cut short.
+ */
+function fitLabel(
+  forms: readonly string[],
+  room: number,
+  size: number,
+  em: (char: string) => number,
+): { text: string; size: number } {
+  for (const text of forms) {
+    const width = textEm(text, em);
+    if (width * size <= room) return { text, size };
+    const smaller = Math.floor((room / width) * 10) / 10;
+    if (smaller >= MIN_LABEL_SIZE) return { text, size: smaller };
+  }
+  const chars = [...(forms.at(-1) ?? "")];
+  const fits = (text: string) => textEm(text, em) * MIN_LABEL_SIZE <= room;
+  // Cut with an ellipsis while one character and it fit, else cut bare.
+  for (const mark of [ELLIPSIS, ""]) {
+    for (let keep = chars.length - 1; keep > 0; keep--) {
+      const cut = chars.slice(0, keep).join("") + mark;
+      if (fits(cut)) return { text: cut, size: MIN_LABEL_SIZE };
+    }
+  }
+  return { text: "", size: MIN_LABEL_SIZE };
+}
+
+// The name stands on the swatch, the hex below it on the card's background.
+const CARD_INK = "#ffffff";
 
 export function paletteToSvgCard(
   palette: ExportPalette,
@@ -163,17 +228,29 @@ export function paletteToSvgCard(
   // padding do not fit, and then the cell is drawn empty instead.
   const rectWidth = Math.max(0, cellWidth);
   const rectHeight = Math.max(0, height - 2 * padding - 40);
+  // Labels start 10 in: a name ends 2 before its swatch's edge, a hex 4
+  // before the next cell's (the last one's before the card's edge).
+  const nameRoom = Math.max(0, rectWidth - 12);
+  const hexRoom = Math.max(0, rectWidth + padding - 14);
 
   const groups = palette.colors.map((color, index) => {
     const x = padding + index * (cellWidth + padding);
-    const ink = isBrightColor(color.hex) ? "#0a0a0a" : "#ffffff";
-    const label = hasName(color.name) ? color.name : `Color ${index + 1}`;
+    const ink = swatchInk(color.hex);
+    const named = hasName(color.name);
+    const name = fitLabel(
+      named ? [color.name!] : [`Color ${index + 1}`, String(index + 1)],
+      nameRoom,
+      13,
+      sansBoldEm,
+    );
+    const upper = color.hex.toUpperCase();
+    const hex = fitLabel(upper.startsWith("#") ? [upper, upper.slice(1)] : [upper], hexRoom, 12, monoEm);
     return [
       "",
       "  <g>",
       `    <rect x="${num(x)}" y="${num(padding)}" width="${num(rectWidth)}" height="${num(rectHeight)}" rx="8" fill="${xmlText(color.hex)}" />`,
-      `    <text x="${num(x + 10)}" y="${num(padding + 24)}" font-family="Inter, sans-serif" font-size="13" font-weight="600" fill="${ink}">${xmlText(label)}</text>`,
-      `    <text x="${num(x + 10)}" y="${num(height - padding - 24)}" font-family="monospace" font-size="12" fill="${ink}">${xmlText(color.hex.toUpperCase())}</text>`,
+      `    <text x="${num(x + 10)}" y="${num(padding + 24)}" font-family="Inter, sans-serif" font-size="${num(name.size)}" font-weight="600" fill="${ink}">${xmlText(name.text)}</text>`,
+      `    <text x="${num(x + 10)}" y="${num(height - padding - 24)}" font-family="monospace" font-size="${num(hex.size)}" fill="${CARD_INK}">${xmlText(hex.text)}</text>`,
       "  </g>",
     ].join("\n");
   });

@@ -22,11 +22,32 @@ async function loadLayer(): Promise<FileSaver> {
 }
 
 let downloads: Download[];
+// Inside the host: where the host says each download landed (null: it says nothing).
+let landing: ((download: Download) => { path: string; error: string | null } | null) | null = null;
 function captureDownloads(event: MouseEvent) {
   const link = event.target;
   if (!(link instanceof HTMLAnchorElement)) return;
-  downloads.push({ url: link.href, filename: link.download, attached: link.isConnected });
+  const download = { url: link.href, filename: link.download, attached: link.isConnected };
+  downloads.push(download);
   event.preventDefault(); // jsdom cannot navigate
+  const landed = landing?.(download);
+  if (landed) {
+    queueMicrotask(() =>
+      window.dispatchEvent(new CustomEvent("pigmora-download", { detail: { url: download.url, ...landed } })),
+    );
+  }
+}
+
+// As the host does: into the Downloads folder, "name (1)" once the name is taken.
+function landInDownloads() {
+  const taken = new Set<string>();
+  landing = ({ filename }) => {
+    const dot = filename.lastIndexOf(".");
+    let name = filename;
+    for (let n = 1; taken.has(name); n++) name = `${filename.slice(0, dot)} (${n})${filename.slice(dot)}`;
+    taken.add(name);
+    return { path: `/home/u/Downloads/${name}`, error: null };
+  };
 }
 
 async function downloaded(download: Download | undefined) {
@@ -39,6 +60,7 @@ async function downloaded(download: Download | undefined) {
 // fail with `writeError` when it is set.
 function installHost(savePath: unknown, writeError?: string) {
   const calls: HostCall[] = [];
+  landInDownloads();
   window.hostBridge = {
     async invoke(cmd, args, options) {
       calls.push({ cmd, args, headers: options?.headers });
@@ -60,6 +82,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  landing = null;
   document.removeEventListener("click", captureDownloads);
   delete window.hostBridge;
   vi.useRealTimers();
@@ -156,28 +179,56 @@ describe("inside the desktop host", () => {
   it.each([
     ["text", "[Quorvel Save] Native save failed, falling back to browser:"],
     ["bytes", "[Quorvel Save] Native binary save failed:"],
-  ])("logs a refused write of %s and offers a download instead", async (kind, logText) => {
-    installHost("/home/u/Documents/out.css", "forbidden path: /home/u/Documents/out.css");
+  ])("logs a refused write of %s and offers a download instead, named by the path it landed at", async (kind, logText) => {
+    installHost("/home/u/Documents/out.css", "cannot write /home/u/Documents/out.css: Permission denied");
     const layer = await loadLayer();
-    const answer =
+    const save = () =>
       kind === "text"
-        ? await layer.saveTextFile({ filename: "out.css", content: "body {}" })
-        : await layer.saveBinaryFile({ filename: "out.css", data: new Uint8Array([7]) });
-    expect(answer).toBe("out.css");
-    expect(consoleError).toHaveBeenCalledWith(logText, expect.objectContaining({ message: "forbidden path: /home/u/Documents/out.css" }));
-    expect(downloads.map((download) => download.filename)).toEqual(["out.css"]);
+        ? layer.saveTextFile({ filename: "out.css", content: "body {}" })
+        : layer.saveBinaryFile({ filename: "out.css", data: new Uint8Array([7]) });
+    const answers = [await save(), await save()];
+    expect(answers).toEqual(["/home/u/Downloads/out.css", "/home/u/Downloads/out (1).css"]);
+    expect(consoleError).toHaveBeenCalledWith(
+      logText,
+      expect.objectContaining({ message: "cannot write /home/u/Documents/out.css: Permission denied" }),
+    );
+    expect(downloads.map((download) => download.filename)).toEqual(["out.css", "out.css"]);
+    expect(answers.map((answer) => layer.savedMessage(answer!))).toEqual([
+      "Could not write /home/u/Documents/out.css (Permission denied) — saved to /home/u/Downloads/out.css instead",
+      "Could not write /home/u/Documents/out.css (Permission denied) — saved to /home/u/Downloads/out (1).css instead",
+    ]);
+    // Told once: a later message for the same path is a plain one.
+    expect(layer.savedMessage(answers[0]!, "Backup saved to")).toBe("Backup saved to /home/u/Downloads/out.css");
   });
 
-  it("falls back to a download when the dialog itself fails", async () => {
+  it("falls back to a download when the dialog itself fails, and says so", async () => {
+    landInDownloads();
     window.hostBridge = {
       invoke: async (cmd) => {
         throw new Error(`Command ${cmd} not allowed by ACL`);
       },
     };
     const layer = await loadLayer();
-    expect(await layer.saveTextFile({ filename: "a.md", content: "# A" })).toBe("a.md");
+    const answer = await layer.saveTextFile({ filename: "a.md", content: "# A" });
+    expect(answer).toBe("/home/u/Downloads/a.md");
     expect(consoleError).toHaveBeenCalledOnce();
     expect(text((await downloaded(downloads[0])).bytes)).toBe("# A");
+    expect(layer.savedMessage(answer!, "Backup saved to")).toBe(
+      "The save dialog could not open (Command plugin:dialog|save not allowed by ACL) — backup saved to /home/u/Downloads/a.md instead",
+    );
+  });
+
+  it.each<[string, { path: string; error: string | null } | null, string]>([
+    ["a failed download", { path: "/home/u/Downloads/a.md", error: "disk full" }, "a.md"],
+    ["no word from the host", null, "a.md"],
+  ])("answers the file name after %s", async (_case, landed, answer) => {
+    vi.useFakeTimers();
+    installHost("/x/a.md", "cannot write /x/a.md: Read-only file system");
+    landing = () => landed;
+    const layer = await loadLayer();
+    const saved = layer.saveTextFile({ filename: "a.md", content: "# A" });
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(await saved).toBe(answer);
   });
 
   it("lets two first saves of the run share the one preparation, both native", async () => {
@@ -201,7 +252,8 @@ describe("inside the desktop host", () => {
     const layer = await loadLayer();
     await layer.loadNativeFileApi();
     expect(layer.hasNativeFileApi()).toBe(false);
-    expect(await layer.saveTextFile({ filename: "a.css", content: "a" })).toBe("a.css");
+    // Still the host's download: it says where the file landed.
+    expect(await layer.saveTextFile({ filename: "a.css", content: "a" })).toBe("/home/u/Downloads/a.css");
     expect(calls).toEqual([]);
   });
 });

@@ -80,8 +80,44 @@ export function hasNativeFileApi(): boolean {
   return nativeAvailable && dialogBinding !== null && fileBinding !== null;
 }
 
-function offerDownload(blob: Blob, filename: string): string {
+// Inside the desktop host a download lands where the host puts it (the
+// Downloads folder, "name (1)" when the name is taken); the host says where.
+export const DOWNLOAD_OUTCOME_EVENT = "pigmora-download";
+const DOWNLOAD_WAIT_MS = 30_000;
+
+interface DownloadOutcome {
+  url: string;
+  path: string;
+  error: string | null;
+}
+
+function isOutcome(detail: unknown): detail is DownloadOutcome {
+  if (detail === null || typeof detail !== "object") return false;
+  const d = detail as Record<string, unknown>;
+  return typeof d.url === "string" && typeof d.path === "string" && (d.error === null || typeof d.error === "string");
+}
+
+/** The path the host wrote the download of `url` to; null without an answer or after a failure. */
+function hostDownloadPath(url: string): Promise<string | null> {
+  return new Promise((resolve) => {
+    const finish = (path: string | null): void => {
+      clearTimeout(timer);
+      window.removeEventListener(DOWNLOAD_OUTCOME_EVENT, onOutcome);
+      resolve(path);
+    };
+    const onOutcome = (event: Event): void => {
+      const detail = (event as CustomEvent<unknown>).detail;
+      if (!isOutcome(detail) || detail.url !== url) return;
+      finish(detail.error === null && detail.path !== "" ? detail.path : null);
+    };
+    const timer = setTimeout(() => finish(null), DOWNLOAD_WAIT_MS);
+    window.addEventListener(DOWNLOAD_OUTCOME_EVENT, onOutcome);
+  });
+}
+
+async function offerDownload(blob: Blob, filename: string): Promise<string> {
   const url = URL.createObjectURL(blob);
+  const landed = window.hostBridge ? hostDownloadPath(url) : null;
   const link = document.createElement("a");
   link.href = url;
   link.download = filename;
@@ -90,11 +126,36 @@ function offerDownload(blob: Blob, filename: string): string {
   link.remove();
   // The browser may still be reading the blob just after the click.
   setTimeout(() => URL.revokeObjectURL(url), 1000);
-  return filename;
+  return (await landed) ?? filename;
 }
 
-// "download": the host is missing or a native step failed.
-type NativeOutcome = { path: string | null } | "download";
+// Saves that fell back to a download, by the path they answered: what went
+// wrong where the user chose.
+const fallbacks = new Map<string, string>();
+
+const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+function fallbackProblem(chosen: string | null, error: unknown): string {
+  const text = messageOf(error);
+  if (chosen === null) return `The save dialog could not open (${text})`;
+  const hostPrefix = `cannot write ${chosen}: `;
+  return `Could not write ${chosen} (${text.startsWith(hostPrefix) ? text.slice(hostPrefix.length) : text})`;
+}
+
+/**
+ * "Saved to <answer>"; when the chosen place could not be written and the
+ * file went to the downloads instead, a message that says both.
+ */
+export function savedMessage(answer: string, saved = "Saved to"): string {
+  const problem = fallbacks.get(answer);
+  if (problem === undefined) return `${saved} ${answer}`;
+  fallbacks.delete(answer);
+  return `${problem} — ${saved.charAt(0).toLowerCase()}${saved.slice(1)} ${answer} instead`;
+}
+
+// A download: the host is missing, or a native step failed and `problem`
+// says what went wrong where the user chose.
+type NativeOutcome = { path: string | null } | { problem: string | null };
 
 async function saveNatively(
   filename: string,
@@ -103,24 +164,31 @@ async function saveNatively(
   failureText: string,
 ): Promise<NativeOutcome> {
   await loadNativeFileApi();
-  if (!nativeAvailable || !dialogBinding || !fileBinding) return "download";
+  if (!nativeAvailable || !dialogBinding || !fileBinding) return { problem: null };
+  let chosen: string | null = null;
   try {
-    const path = await dialogBinding.pick_save_path({
+    chosen = await dialogBinding.pick_save_path({
       defaultPath: filename,
       filters: filters && filters.length > 0 ? filters : [ALL_FILES],
     });
-    if (!path) return { path: null };
-    await write(fileBinding, path);
-    return { path };
+    if (!chosen) return { path: null };
+    await write(fileBinding, chosen);
+    return { path: chosen };
   } catch (error) {
     console.error(failureText, error);
-    return "download";
+    return { problem: fallbackProblem(chosen, error) };
   }
+}
+
+async function download(problem: string | null, blob: Blob, filename: string): Promise<string> {
+  const answer = await offerDownload(blob, filename);
+  if (problem !== null) fallbacks.set(answer, problem);
+  return answer;
 }
 
 /**
  * Answers the written path, null when the user cancelled the dialog, or the
- * file name after a download.
+ * download's path (its file name outside the desktop host).
  */
 export async function saveTextFile(options: SaveTextOptions): Promise<string | null> {
   const outcome = await saveNatively(
@@ -129,9 +197,9 @@ export async function saveTextFile(options: SaveTextOptions): Promise<string | n
     (files, path) => files.write_text_to_path(path, options.content),
     "[Quorvel Save] Native save failed, falling back to browser:",
   );
-  if (outcome !== "download") return outcome.path;
+  if ("path" in outcome) return outcome.path;
   const type = options.mime ?? "text/plain;charset=utf-8";
-  return offerDownload(new Blob([options.content], { type }), options.filename);
+  return download(outcome.problem, new Blob([options.content], { type }), options.filename);
 }
 
 export async function saveBinaryFile(
@@ -143,10 +211,10 @@ export async function saveBinaryFile(
     (files, path) => files.write_bytes_to_path(path, options.data),
     "[Quorvel Save] Native binary save failed:",
   );
-  if (outcome !== "download") return outcome.path;
+  if ("path" in outcome) return outcome.path;
   const type = options.mime ?? "application/octet-stream";
   // A copy, so the blob owns plain ArrayBuffer-backed bytes.
-  return offerDownload(new Blob([options.data.slice()], { type }), options.filename);
+  return download(outcome.problem, new Blob([options.data.slice()], { type }), options.filename);
 }
 
 function loadImage(url: string): Promise<HTMLImageElement> {

@@ -7,6 +7,8 @@ export {
   useActiveGradient,
   useActiveBrandKit,
   takeSnapshot,
+  paletteFromImport,
+  snapshotFields,
   DEFAULT_SETTINGS,
   MAX_PALETTE_COLORS,
   MAX_HISTORY,
@@ -33,6 +35,8 @@ export {
   SAVE_DELAY_MS,
 } from "./persistence";
 export { getStorageSecret, readStoredSalt } from "./secret";
+export { workspaceFit, storedEnvelopeLength, LOCAL_STORAGE_CHARS } from "./storageBudget";
+export type { StorageFit } from "./storageBudget";
 export {
   useSecurity,
   bootStudio,

@@ -409,27 +409,7 @@ export const useStudio = create<StudioStore>()(
       updateSettings: (patch) => set({ settings: { ...get().settings, ...patch } }),
 
       importPaletteData(data) {
-        // Every color is checked before anything is added, so a bad file leaves no trace.
-        if (!Array.isArray(data.colors)) throw new Error("Palette colors must be a list");
-        data.colors.forEach((c, i) => {
-          if (c === null || typeof c !== "object" || typeof c.hex !== "string") {
-            throw new Error(`Color ${i + 1} has no hex text`);
-          }
-        });
-        const at = now();
-        const palette: Palette = {
-          id: makeId("pal"),
-          name: data.name ?? `Imported ${new Date(at).toLocaleDateString()}`,
-          type: (data.type ?? "custom") as PaletteType,
-          colors: data.colors.map((c) => {
-            const token = makeToken(c.hex);
-            return typeof c.name === "string" ? { ...token, name: c.name } : withoutName(token);
-          }),
-          createdAt: at,
-          updatedAt: at,
-          projectId: null,
-          favorite: false,
-        };
+        const palette = paletteFromImport(data, now());
         set({ palettes: [palette, ...get().palettes] });
         get().pushHistory({
           kind: "palette",
@@ -445,6 +425,32 @@ export const useStudio = create<StudioStore>()(
     return { ...initialStudioState(), ...actions };
   }),
 );
+
+/**
+ * The palette an import makes. Every color is checked before anything is
+ * built, so a bad file leaves no trace.
+ */
+export function paletteFromImport(data: PaletteImportData, at: number): Palette {
+  if (!Array.isArray(data.colors)) throw new Error("Palette colors must be a list");
+  data.colors.forEach((c, i) => {
+    if (c === null || typeof c !== "object" || typeof c.hex !== "string") {
+      throw new Error(`Color ${i + 1} has no hex text`);
+    }
+  });
+  return {
+    id: makeId("pal"),
+    name: data.name ?? `Imported ${new Date(at).toLocaleDateString()}`,
+    type: (data.type ?? "custom") as PaletteType,
+    colors: data.colors.map((c) => {
+      const token = makeToken(c.hex);
+      return typeof c.name === "string" ? { ...token, name: c.name } : withoutName(token);
+    }),
+    createdAt: at,
+    updatedAt: at,
+    projectId: null,
+    favorite: false,
+  };
+}
 
 function findById<T extends { id: string }>(list: readonly T[], id: string | null | undefined): T | null {
   if (!id) return null;

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 namespace pigmora::shell {
 
 std::string safe_download_name(std::string_view suggested) {
@@ -44,7 +46,19 @@ std::filesystem::path downloads_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+std::string download_outcome_script(std::string_view url, std::string_view path, std::string_view error) {
+  nlohmann::json detail = {{"url", url}, {"path", path}, {"error", nullptr}};
+  if (!error.empty()) detail["error"] = error;
+  // Names need not be UTF-8; what cannot be shown is replaced, never refused.
+  const auto text = detail.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return std::string("window.dispatchEvent(new CustomEvent(\"") + std::string(kDownloadOutcomeEvent) +
+         "\", { detail: " + text + " }));";
+}
+
 namespace {
+
+constexpr const char* kTargetKey = "pigmora-download-target";
+constexpr const char* kErrorKey = "pigmora-download-error";
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
   std::filesystem::path dir = downloads_folder();
@@ -55,16 +69,35 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
   webkit_download_set_destination(download, uri ? uri : target.c_str());
   g_free(uri);
+  g_object_set_data_full(G_OBJECT(download), kTargetKey, g_strdup(target.c_str()), g_free);
   return TRUE;
 }
 
-void on_download_failed(WebKitDownload*, GError* error, gpointer) {
-  g_warning("download failed: %s", error ? error->message : "unknown error");
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  const char* text = error ? error->message : "unknown error";
+  g_warning("download failed: %s", text);
+  g_object_set_data_full(G_OBJECT(download), kErrorKey, g_strdup(text), g_free);
+}
+
+// Tells the page where its download landed ("name (1)" when the name was
+// taken), so it can name the real path; "finished" follows "failed" too.
+void on_download_finished(WebKitDownload* download, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  if (!view || !request) return;
+  const char* url = webkit_uri_request_get_uri(request);
+  const auto* target = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kTargetKey));
+  const auto* error = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kErrorKey));
+  const auto script = download_outcome_script(url ? url : "", target ? target : "",
+                                              error ? error : (target ? "" : "no destination"));
+  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 
 }  // namespace

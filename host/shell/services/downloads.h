@@ -1,5 +1,6 @@
 // Page downloads land in the user's Downloads folder under their proposed
-// name; an existing file is never overwritten.
+// name; an existing file is never overwritten. The page hears where each one
+// landed.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,11 @@ std::string safe_download_name(std::string_view suggested);
 std::filesystem::path unique_download_path(const std::filesystem::path& dir, std::string_view suggested);
 
 std::filesystem::path downloads_folder();
+
+// The page event that tells it where a download of `url` landed (`path`), or
+// why it failed (`error`, empty when it did not).
+inline constexpr std::string_view kDownloadOutcomeEvent = "pigmora-download";
+std::string download_outcome_script(std::string_view url, std::string_view path, std::string_view error);
 
 void install_download_handler(WebKitWebContext* context);
 

@@ -66,6 +66,11 @@ std::optional<std::string> append_to(const std::string& path, std::span<const st
   return std::nullopt;
 }
 
+std::string too_large(const std::string& path, std::uint64_t limit) {
+  const auto amount = limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+  return "cannot read " + path + ": the file is too large (over " + amount + ")";
+}
+
 }  // namespace
 
 std::string io_error(std::string_view what, std::string_view path, int error) {
@@ -130,14 +135,25 @@ std::optional<std::string> write_file_atomically(const std::string& path, std::s
   return sync_folder(folder);
 }
 
-std::variant<Bytes, std::string> read_whole_file(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// A whole-file read refuses, before any byte is read, what is no plain file
+// (a pipe or a device could block or never end) or is larger than the limit.
+static std::optional<std::string> refuse_whole_read(int fd, const std::string& path, std::uint64_t limit,
+                                                    struct stat& st) {
+  if (::fstat(fd, &st) != 0) return io_error("cannot read", path, errno);
+  if (S_ISDIR(st.st_mode)) return io_error("cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return "cannot read " + path + ": not a regular file";
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return too_large(path, limit);
+  return std::nullopt;
+}
+
+std::variant<Bytes, std::string> read_whole_file(const std::string& path, std::uint64_t limit) {
+  // Non-blocking, so that opening a pipe cannot hang before it is refused.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return io_error("cannot read", path, errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return io_error("cannot read", path, errno);
-  if (S_ISDIR(st.st_mode)) return io_error("cannot read", path, EISDIR);
+  if (auto refused = refuse_whole_read(fd.get(), path, limit, st)) return std::move(*refused);
   Bytes bytes;
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
   std::uint8_t chunk[65536];
   for (;;) {
     const auto n = ::read(fd.get(), chunk, sizeof chunk);
@@ -146,6 +162,8 @@ std::variant<Bytes, std::string> read_whole_file(const std::string& path) {
       return io_error("cannot read", path, errno);
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) return too_large(path, limit);
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   return bytes;

@@ -25,7 +25,13 @@ struct WriteOptions {
 std::optional<std::string> write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                                  const WriteOptions& options);
 
-std::variant<Bytes, std::string> read_whole_file(const std::string& path);
+// Imports and restores read whole files; no palette file or backup comes near this.
+inline constexpr std::uint64_t kMaxWholeReadBytes = 64ull << 20;
+
+// The whole file, or the failure text. Refused before reading: anything that
+// is not a regular file, and files above `limit` bytes ("the file is too large").
+std::variant<Bytes, std::string> read_whole_file(const std::string& path,
+                                                 std::uint64_t limit = kMaxWholeReadBytes);
 
 // Writes every byte to an open descriptor (retrying short writes); answers 0
 // or the errno of the failure.

@@ -155,5 +155,48 @@ TEST(ReadWholeFile, ReadsFilesAndRefusesFolders) {
   EXPECT_TRUE(std::holds_alternative<std::string>(read_whole_file(dir.path().string())));
 }
 
+const std::string* failure_of(const std::variant<Bytes, std::string>& read) {
+  return std::get_if<std::string>(&read);
+}
+
+TEST(ReadWholeFile, RefusesBeforeReadingWhatIsNoPlainFileOrTooLarge) {
+  TempDir dir;
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: the size says too large, though no byte was ever written.
+  const auto huge = dir.make_file("huge.json", "");
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxWholeReadBytes) + 1), 0);
+  const auto limitSized = dir.make_file("ten.json", "0123456789");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::uint64_t limit;
+    std::string failure;  // "" for a read that succeeds
+  };
+  const Case table[] = {
+      // Without a writer a blocking open would never return.
+      {"a pipe", fifo, kMaxWholeReadBytes, "cannot read " + fifo + ": not a regular file"},
+      {"a device", "/dev/zero", kMaxWholeReadBytes, "cannot read /dev/zero: not a regular file"},
+      {"a file above 64 MiB", huge, kMaxWholeReadBytes,
+       "cannot read " + huge + ": the file is too large (over 64 MiB)"},
+      {"a file exactly at the limit", limitSized, 10, ""},
+      {"a file one byte above the limit", limitSized, 9,
+       "cannot read " + limitSized + ": the file is too large (over 9 bytes)"},
+  };
+  for (const auto& c : table) {
+    const auto read = read_whole_file(c.path, c.limit);
+    const auto* failure = failure_of(read);
+    EXPECT_EQ(failure ? *failure : "", c.failure) << c.name;
+  }
+}
+
+TEST(ReadWholeFile, ReportsAReadErrorWithThePath) {
+  // Offset 0 of a process's memory is never mapped: the read fails with EIO.
+  const auto read = read_whole_file("/proc/self/mem");
+  const auto* failure = failure_of(read);
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(*failure, "cannot read /proc/self/mem: Input/output error");
+}
+
 }  // namespace
 }  // namespace pigmora::shell

@@ -10,7 +10,10 @@ import { bulkExportFormats } from "./bulkExports";
 import * as strategies from "./bulkStrategies";
 import { BulkGeneratorScreen } from "./BulkGeneratorScreen";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextExport: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextExport: vi.fn(),
+}));
 vi.mock("./bulkStrategies", async (importOriginal) => {
   const actual = await importOriginal<typeof import("./bulkStrategies")>();
   return { ...actual, generateBulkColors: vi.fn(actual.generateBulkColors) };

@@ -14,7 +14,7 @@ import {
   SparklesIcon,
 } from "lucide-react";
 import { useStudio } from "@/store";
-import { saveTextExport } from "@/palettes/fileSaver";
+import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
 import {
   Button,
   Label,
@@ -256,7 +256,7 @@ export function BulkGeneratorScreen() {
     const n = colors.length;
     try {
       const answer = await saveTextExport(bulkExportFileName(format, n), format.build(colors), format.mime);
-      notify.success(answer === null ? `Exported ${n} colors as ${format.key.toUpperCase()}` : `Saved to ${answer}`);
+      notify.success(answer === null ? `Exported ${n} colors as ${format.key.toUpperCase()}` : savedMessage(answer));
     } catch (error) {
       console.error("[Quorvel Save] Bulk export failed:", error);
       notify.error("Export failed");

@@ -13,7 +13,10 @@ import { resetStudio } from "@/shell/test-support";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "./backupActions";
 import { stubFilePicker, type PickerAnswer, type PickerStub } from "./testing";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextFile: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextFile: vi.fn(),
+}));
 
 const save = vi.mocked(saveTextFile);
 const studio = () => useStudio.getState();
@@ -57,6 +60,23 @@ async function auditEntries(count: number): Promise<Pick<AuditEntry, "type" | "d
 const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
 
 describe("importPaletteFromFile", () => {
+  it("refuses a palette that local storage could not keep, before changing anything", async () => {
+    studio().createGradient("Kept");
+    const before = takeSnapshot(studio());
+    const colors = Array.from({ length: 90_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
+    pick(JSON.stringify({ name: "Huge", colors }));
+    await importPaletteFromFile();
+    expect(takeSnapshot(studio())).toEqual(before);
+    expect(toasts().success).toEqual([]);
+    expect(toasts().error).toEqual([
+      expect.stringMatching(
+        /^Import failed: This palette is too large to keep — the workspace would need about \d+\.\d MB of the 5\.0 MB the studio can store$/,
+      ),
+    ]);
+    await settle();
+    expect(getAuditLog()).toEqual([]);
+  });
+
   it("brings an exported palette back with its name, type and colors, and records it", async () => {
     const file = paletteToJson(makePalette("Ocean Breeze", [["#0077BE", "Deep"], "#00a8e8"], "triadic"));
     const { opened } = pick(file);
@@ -212,7 +232,7 @@ describe("backupWorkspace and restoreWorkspace", () => {
         await unlockWithSecret(SECRET); // a new salt: another key
         return t;
       },
-      "Restore failed: Backup cannot be decrypted — it was made with another storage key or has been altered",
+      "Restore failed: Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)",
     ],
   ])("leaves the workspace untouched after %s", async (_case, damage, message) => {
     vi.spyOn(console, "error").mockImplementation(() => {});

@@ -1,6 +1,17 @@
 // The three user actions of the import and backup panel. Each tells the user
 // how it ended and never throws.
-import { recordAudit, takeSnapshot, useStudio } from "@/store";
+import {
+  MAX_HISTORY,
+  paletteFromImport,
+  recordAudit,
+  snapshotFields,
+  takeSnapshot,
+  useStudio,
+  workspaceFit,
+  type StorageFit,
+} from "@/store";
+import type { HistoryEntry, PaletteImportData, StudioSnapshot, StudioState } from "@/store/types";
+import { savedMessage } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
 import { createBackup, restoreBackup, type BackupMetadata } from "./backupFile";
 import { openJsonFile } from "./openFile";
@@ -15,10 +26,44 @@ function audit(type: string, detail: string): void {
   );
 }
 
+const MB = 1024 * 1024;
+
+/** Refuses what local storage could not keep: it would be lost at the next start. */
+function mustFit(what: string, snapshot: StudioSnapshot): void {
+  const fit: StorageFit = workspaceFit(snapshot);
+  if (fit.fits) return;
+  const mb = (chars: number) => (chars / MB).toFixed(1);
+  throw new Error(
+    `${what} is too large to keep — the workspace would need about ${mb(fit.needed)} MB ` +
+      `of the ${mb(fit.capacity)} MB the studio can store`,
+  );
+}
+
+// The workspace as the import would leave it, with the palette and the
+// history entry that the store adds.
+function snapshotWithImport(state: StudioState, data: PaletteImportData): StudioSnapshot {
+  const at = Date.now();
+  const palette = paletteFromImport(data, at);
+  const entry: HistoryEntry = {
+    kind: "palette",
+    value: palette.id,
+    meta: { name: palette.name, source: "import" },
+    id: palette.id.replace(/^pal/, "his"),
+    createdAt: at,
+  };
+  const snapshot = takeSnapshot(state);
+  return {
+    ...snapshot,
+    palettes: [palette, ...snapshot.palettes],
+    history: [entry, ...snapshot.history].slice(0, MAX_HISTORY),
+  };
+}
+
 export async function importPaletteFromFile(): Promise<void> {
   try {
     const data = readPaletteImport(await openJsonFile());
     if (data === null) return;
+    mustFit("This palette", snapshotWithImport(useStudio.getState(), data));
     const id = useStudio.getState().importPaletteData(data);
     notify.success(`Imported palette: ${data.name ?? "Untitled"}`);
     audit("palette.create", `Imported: ${id}`);
@@ -32,7 +77,7 @@ export async function backupWorkspace(): Promise<void> {
   try {
     const path = await createBackup(takeSnapshot(useStudio.getState()));
     if (path === null) return;
-    notify.success(`Backup saved to ${path}`);
+    notify.success(savedMessage(path, "Backup saved to"));
     audit("storage.export", `Backup: ${path}`);
   } catch (error) {
     notify.error(`Backup failed: ${reason(error)}`);
@@ -56,6 +101,8 @@ export async function restoreWorkspace(): Promise<void> {
   try {
     const backup = await restoreBackup();
     if (backup === null) return;
+    const state = useStudio.getState();
+    mustFit("This backup", takeSnapshot({ ...state, ...snapshotFields(backup.data, state.settings) }));
     if (!window.confirm(restoreQuestion(backup.metadata))) return;
     const restoredFrom = new Date(backup.metadata.createdAt).toISOString();
     useStudio.getState().replaceAllState(backup.data);

@@ -13,7 +13,10 @@ import { saveTextFile } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
 import { BACKUP_FILTERS, backupFileName, createBackup, restoreBackup } from "./backupFile";
 
-vi.mock("@/palettes/fileSaver", () => ({ saveTextFile: vi.fn() }));
+vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
+  saveTextFile: vi.fn(),
+}));
 vi.mock("./openFile", () => ({ openTextFile: vi.fn() }));
 
 const save = vi.mocked(saveTextFile);
@@ -190,7 +193,7 @@ describe("restoreBackup", () => {
         const flipped = (payload.ciphertext[5] === "A" ? "B" : "A") + payload.ciphertext.slice(6);
         return withFile({ payload: { ...payload, ciphertext: payload.ciphertext.slice(0, 5) + flipped } });
       },
-      "Backup cannot be decrypted — it was made with another storage key or has been altered",
+      "Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)",
     ],
   ])("refuses %s", async (_case, text, message) => {
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
@@ -209,7 +212,7 @@ describe("restoreBackup", () => {
     await unlockWithSecret(SECRET);
     try {
       open.mockResolvedValueOnce(JSON.stringify(valid));
-      await expect(restoreBackup()).rejects.toThrow("Backup cannot be decrypted");
+      await expect(restoreBackup()).rejects.toThrow("backups open only on the installation that made them");
       expect(log).toHaveBeenCalledWith("[Quorvel Backup] Decryption failed:", expect.anything());
     } finally {
       log.mockRestore();
@@ -217,13 +220,13 @@ describe("restoreBackup", () => {
     }
   });
 
-  it("reports the crypto session's own text when the studio locks while the dialog is open", async () => {
+  it("asks the designer to unlock and try again when the studio locks while the dialog is open", async () => {
     open.mockImplementationOnce(async () => {
       lockSession();
       return JSON.stringify(valid);
     });
     try {
-      await expect(restoreBackup()).rejects.toThrow("Session locked — call unlockWithSecret() first");
+      await expect(restoreBackup()).rejects.toThrow("The studio locked while the backup was opening — unlock it and try again");
     } finally {
       await ownSession();
     }

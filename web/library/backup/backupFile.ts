@@ -91,9 +91,13 @@ function asText(value: unknown): string {
 
 const countOf = (list: unknown): number => (Array.isArray(list) ? list.length : 0);
 
-const isKnownCryptoFailure = (error: unknown): boolean =>
-  error instanceof Error &&
-  (error.message === "Invalid envelope version" || error.message.startsWith("Session locked"));
+/** A sealed backup opens only under the storage key of the installation that wrote it. */
+export const BACKUP_FROM_ELSEWHERE =
+  "Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)";
+export const LOCKED_WHILE_OPENING = "The studio locked while the backup was opening — unlock it and try again";
+
+const isLockedSession = (error: unknown): boolean =>
+  error instanceof Error && error.message.startsWith("Session locked");
 
 async function openPayload(payload: unknown): Promise<string> {
   // The unencrypted form opens without any key, so it would let anyone hand
@@ -104,12 +108,11 @@ async function openPayload(payload: unknown): Promise<string> {
   try {
     return await decryptString(payload as EncryptedEnvelope);
   } catch (error) {
-    if (isKnownCryptoFailure(error)) throw error;
+    if (error instanceof Error && error.message === "Invalid envelope version") throw error;
+    // Auto-lock can close the session while the open dialog waits.
+    if (isLockedSession(error)) throw new Error(LOCKED_WHILE_OPENING, { cause: error });
     console.error("[Quorvel Backup] Decryption failed:", error);
-    throw new Error(
-      "Backup cannot be decrypted — it was made with another storage key or has been altered",
-      { cause: error },
-    );
+    throw new Error(BACKUP_FROM_ELSEWHERE, { cause: error });
   }
 }
 

@@ -86,6 +86,16 @@ describe("the browser picker", () => {
     expect(opened[0]!.accept).toBe(accept);
   });
 
+  it("refuses a file above the read limit without reading it", async () => {
+    const { openTextFile, MAX_READ_BYTES } = await freshOpenLayer();
+    const read = vi.spyOn(FileReader.prototype, "readAsText");
+    const huge = new File(["x"], "huge.json");
+    Object.defineProperty(huge, "size", { value: MAX_READ_BYTES + 1 });
+    answerPicker(huge);
+    await expect(openTextFile()).rejects.toThrow('Could not read "huge.json": the file is too large (over 64 MiB)');
+    expect(read).not.toHaveBeenCalled();
+  });
+
   it("passes the multiple flag to the picker and reads only the first file", async () => {
     const { openTextFile } = await freshOpenLayer();
     const { opened } = answerPicker("first");
@@ -148,24 +158,47 @@ describe("inside the desktop host", () => {
     expect(opened).toHaveLength(0);
   });
 
-  it.each([
-    ["the dialog", () => native.pick_open_path.mockRejectedValue(new Error("dialog refused"))],
+  it.each<[string, () => void, string]>([
     [
-      "the read",
+      "the dialog",
+      () => native.pick_open_path.mockRejectedValue(new Error("dialog refused")),
+      "The file dialog could not open: dialog refused",
+    ],
+    [
+      "the read, with the host's reason",
       () => {
         native.pick_open_path.mockResolvedValue("/home/me/x.json");
-        native.read_text_from_path.mockRejectedValue(new Error("path not allowed"));
+        native.read_text_from_path.mockRejectedValue(new Error("cannot read /home/me/x.json: Input/output error"));
       },
+      'Could not read "x.json": Input/output error',
     ],
-  ])("falls back to the browser picker when %s fails, and logs why", async (_case, fail) => {
+    [
+      "the read of a file that is too large",
+      () => {
+        native.pick_open_path.mockResolvedValue("/home/me/huge.json");
+        native.read_text_from_path.mockRejectedValue(
+          new Error("cannot read /home/me/huge.json: the file is too large (over 64 MiB)"),
+        );
+      },
+      'Could not read "huge.json": the file is too large (over 64 MiB)',
+    ],
+    [
+      "the read, with another text",
+      () => {
+        native.pick_open_path.mockResolvedValue("/home/me/x.json");
+        native.read_text_from_path.mockRejectedValue(new Error("forbidden path: /home/me/x.json"));
+      },
+      'Could not read "x.json": forbidden path: /home/me/x.json',
+    ],
+  ])("ends with the reason when %s fails, logs it, and opens no browser picker", async (_case, fail, message) => {
     host();
     const { openTextFile } = await freshOpenLayer();
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
     fail();
-    const { opened } = answerPicker("from the picker");
-    expect(await openTextFile({ filters: [BACKUP, ALL] })).toBe("from the picker");
+    const { opened } = answerPicker("never shown");
+    await expect(openTextFile({ filters: [BACKUP, ALL] })).rejects.toThrow(message);
     expect(log).toHaveBeenCalledWith("[Quorvel Open] Native open failed:", expect.any(Error));
-    expect(opened[0]!.accept).toBe(".quorvel-backup");
+    expect(opened).toHaveLength(0);
   });
 
   it("keeps the mode of the first open for the rest of the page's life", async () => {

@@ -1,6 +1,7 @@
 // The only way screens read files: the host's open dialog and file read inside
-// the desktop host, a browser file picker everywhere else and whenever a
-// native step fails.
+// the desktop host, a browser file picker everywhere else. Inside the host a
+// failed dialog or read ends the open with its reason: the engine's own picker
+// cannot show there, and waiting for it would never end.
 import type { FileFilter } from "@/bridge/native";
 
 export interface OpenFileOptions {
@@ -17,6 +18,10 @@ interface OpenBindings {
 }
 
 const ALL_FILES: FileFilter = { name: "All files", extensions: ["*"] };
+
+/** No palette file or backup comes near this; larger files are refused unread. */
+export const MAX_READ_BYTES = 64 * 1024 * 1024;
+export const FILE_TOO_LARGE = "the file is too large (over 64 MiB)";
 const JSON_FILES: FileFilter = { name: "JSON", extensions: ["json"] };
 
 // Decided on the first open and kept for the rest of the page's life.
@@ -94,6 +99,10 @@ function pickInBrowser(options: OpenFileOptions): Promise<string | null> {
       const file = input.files?.[0];
       if (!file) return cancelled();
       if (!finish()) return;
+      if (file.size > MAX_READ_BYTES) {
+        reject(new Error(`Could not read "${file.name}": ${FILE_TOO_LARGE}`));
+        return;
+      }
       readAsText(file).then(resolve, reject);
     });
     input.addEventListener("cancel", cancelled);
@@ -102,18 +111,42 @@ function pickInBrowser(options: OpenFileOptions): Promise<string | null> {
   });
 }
 
+const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+function fileNameOf(path: string): string {
+  const name = path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+  return name === "" ? path : name;
+}
+
+/** "Could not read "x.json": <reason>", the host's "cannot read <path>: " taken off. */
+export function readFailure(path: string, error: unknown): Error {
+  const text = messageOf(error);
+  const hostPrefix = `cannot read ${path}: `;
+  const reason = text.startsWith(hostPrefix) ? text.slice(hostPrefix.length) : text;
+  return new Error(`Could not read "${fileNameOf(path)}": ${reason}`, { cause: error });
+}
+
+async function openNatively(native: OpenBindings, options: OpenFileOptions): Promise<string | null> {
+  let path: string | null;
+  try {
+    path = await native.pick_open_path({ filters: options.filters ?? [ALL_FILES] });
+  } catch (error) {
+    console.error("[Quorvel Open] Native open failed:", error);
+    throw new Error(`The file dialog could not open: ${messageOf(error)}`, { cause: error });
+  }
+  if (typeof path !== "string" || path === "") return null;
+  try {
+    return await native.read_text_from_path(path);
+  } catch (error) {
+    console.error("[Quorvel Open] Native open failed:", error);
+    throw readFailure(path, error);
+  }
+}
+
 /** The chosen file's text, or null when the user chose nothing. */
 export async function openTextFile(options: OpenFileOptions = {}): Promise<string | null> {
   const native = await nativeBindings();
-  if (native) {
-    try {
-      const path = await native.pick_open_path({ filters: options.filters ?? [ALL_FILES] });
-      if (typeof path !== "string" || path === "") return null;
-      return await native.read_text_from_path(path);
-    } catch (error) {
-      console.error("[Quorvel Open] Native open failed:", error);
-    }
-  }
+  if (native) return openNatively(native, options);
   return pickInBrowser(options);
 }
 

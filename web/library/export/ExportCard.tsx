@@ -11,6 +11,8 @@ interface ExportCardProps {
   itemId: string;
   format: ExportFormatKey;
   canExport: boolean;
+  /** Stored texts of the chosen palette that are no colors. */
+  invalidColors: readonly string[];
   onSource(source: ExportSource): void;
   onItem(id: string): void;
   onFormat(format: ExportFormatKey): void;
@@ -25,6 +27,7 @@ export function ExportCard({
   itemId,
   format,
   canExport,
+  invalidColors,
   onSource,
   onItem,
   onFormat,
@@ -75,6 +78,14 @@ export function ExportCard({
             ))}
           </SelectContent>
         </Select>
+        {invalidColors.length > 0 && (
+          <p data-testid="export-invalid-colors" className="text-[11px] text-red-400">
+            {invalidColors.length === 1 ? "1 value is not a color" : `${invalidColors.length} values are not colors`}:{" "}
+            <span className="font-mono break-all">{invalidColors.join(", ")}</span>. Cards draw{" "}
+            {invalidColors.length === 1 ? "it" : "them"} blank; JSON, CSS and tokens leave{" "}
+            {invalidColors.length === 1 ? "it" : "them"} out.
+          </p>
+        )}
       </div>
 
       <div className="space-y-2">

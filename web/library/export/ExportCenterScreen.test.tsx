@@ -11,6 +11,7 @@ import { resetStudio } from "@/shell/test-support";
 import { ExportCenterScreen } from "./ExportCenterScreen";
 
 vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(),
   saveTextExport: vi.fn(),
   saveSvgExport: vi.fn(),
@@ -84,12 +85,36 @@ function chooseItem(name: string) {
 }
 
 describe("the screen", () => {
-  it("offers only the empty card when there is nothing to export", () => {
+  it("with nothing to export offers the empty card and the import and restore panel", async () => {
     show({});
     expect(byId("export-empty").textContent).toContain("Nothing to export yet");
     expect(byId("export-empty").textContent).toContain("Create palettes, gradients, or brand kits first.");
-    expect(screen.queryByTestId("import-backup-card")).toBeNull();
     expect(screen.queryByTestId("export-card")).toBeNull();
+    expect(screen.queryByTestId("bulk-export-card")).toBeNull();
+    for (const id of ["import-palette", "create-backup", "restore-backup"]) expect(button(id).disabled).toBe(false);
+
+    // A restore fills the studio: the whole screen shows, the panel free again.
+    actions.restoreWorkspace.mockImplementation(async () => {
+      useStudio.setState({ palettes: [palette("Restored", "pal_r")] });
+    });
+    await click("restore-backup");
+    expect(actions.restoreWorkspace).toHaveBeenCalledTimes(1);
+    expect(screen.queryByTestId("export-empty")).toBeNull();
+    expect(byId("export-item").textContent).toBe("Restored");
+    expect(button("restore-backup").disabled).toBe(false);
+  });
+
+  it.each<[string, string[], string | null]>([
+    ["only colors", ["#112233"], null],
+    ["one value that is no color", ["#112233", "banana"], "1 value is not a color: banana. Cards draw it blank; JSON, CSS and tokens leave it out."],
+    [
+      "two",
+      ["banana", "#ff0000; }", "#445566"],
+      "2 values are not colors: banana, #ff0000; }. Cards draw them blank; JSON, CSS and tokens leave them out.",
+    ],
+  ])("says which stored values of the chosen palette are no colors: %s", (_case, hexes, note) => {
+    show({ palettes: [{ ...makePalette("Odd", hexes), id: "pal_odd" }] });
+    expect(screen.queryByTestId("export-invalid-colors")?.textContent ?? null).toBe(note);
   });
 
   it("opens on the first palette as JSON, with a live preview", () => {
@@ -214,8 +239,12 @@ describe("bulk export", () => {
     expect(toasts().success).toEqual(["All palettes exported as CSS", "Saved to /home/me/Downloads/all-palettes.css"]);
   });
 
-  it("saves each palette as JSON, 200 ms further apart each time, then says how many", async () => {
+  it("saves each palette as JSON, 200 ms further apart each time, then says how many were written", async () => {
     vi.useFakeTimers();
+    savers.saveJsonExport
+      .mockResolvedValueOnce("/home/me/a.json")
+      .mockResolvedValueOnce(null)
+      .mockResolvedValueOnce("c.json");
     show({ palettes: [palette("A", "pal_1"), palette("B", "pal_2"), palette("C", "pal_3")] });
     await click("export-all-json");
     await act(() => vi.advanceTimersByTimeAsync(599));
@@ -223,6 +252,7 @@ describe("bulk export", () => {
     expect(toasts().success).toEqual([]);
     await act(() => vi.advanceTimersByTimeAsync(1));
     expect(savers.saveJsonExport.mock.calls.map(([n]) => n)).toEqual(["a.json", "b.json", "c.json"]);
-    expect(toasts().success).toEqual(["Exported 3 palettes as JSON"]);
+    // B's dialog was cancelled; C went to a download.
+    expect(toasts().success).toEqual(["Exported 2 palettes as JSON, 1 skipped"]);
   });
 });

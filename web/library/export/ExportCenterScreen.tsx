@@ -1,15 +1,16 @@
 import { useMemo, useRef, useState } from "react";
 import { DownloadIcon } from "lucide-react";
 import { useStudio } from "@/store";
-import { saveTextExport } from "@/palettes/fileSaver";
+import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
-import { PageHeader } from "@/shell/widgets";
+import { PageHeader, invalidColorTexts } from "@/shell/widgets";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "@/library/backup";
 import { ExportCard } from "./ExportCard";
 import { BulkExportCard, ImportBackupCard, PreviewCard, type PanelAction } from "./SideCards";
 import { formatsFor } from "./formatTable";
 import {
   allPalettesCss,
+  bulkJsonMessage,
   chooseTarget,
   exportAllPalettesAsJson,
   exportWriter,
@@ -70,7 +71,7 @@ export function ExportCenterScreen() {
     if (!writer) return;
     try {
       const answer = await writer.save();
-      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : `Saved to ${answer}`);
+      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : savedMessage(answer));
     } catch (error) {
       console.error("[Quorvel Export] Export failed:", error);
       notify.error("Export failed");
@@ -93,14 +94,13 @@ export function ExportCenterScreen() {
   }
 
   async function exportAllJson() {
-    const count = await exportAllPalettesAsJson(palettes);
-    notify.success(`Exported ${count} palettes as JSON`);
+    notify.success(bulkJsonMessage(await exportAllPalettesAsJson(palettes)));
   }
 
   async function exportAllCss() {
     try {
       const answer = await saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css");
-      notify.success(answer === null ? "All palettes exported as CSS" : `Saved to ${answer}`);
+      notify.success(answer === null ? "All palettes exported as CSS" : savedMessage(answer));
     } catch (error) {
       console.error("[Quorvel Export] Export failed:", error);
       notify.error("Export failed");
@@ -108,6 +108,7 @@ export function ExportCenterScreen() {
   }
 
   const empty = palettes.length === 0 && gradients.length === 0 && brandKits.length === 0;
+  const importBackup = <ImportBackupCard busy={busy} onRun={(action) => void runPanel(action)} />;
 
   return (
     <div data-testid="export-center" className="studio-scroll h-full overflow-y-auto">
@@ -118,7 +119,13 @@ export function ExportCenterScreen() {
           icon={DownloadIcon}
         />
         {empty ? (
-          <EmptyExport />
+          // A backup can be restored into an empty studio, so the panel stays.
+          <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
+            <div className="space-y-4">{importBackup}</div>
+            <div className="lg:col-span-2">
+              <EmptyExport />
+            </div>
+          </div>
         ) : (
           <div className="grid grid-cols-1 gap-4 lg:grid-cols-3">
             <div className="space-y-4">
@@ -128,12 +135,13 @@ export function ExportCenterScreen() {
                 itemId={target?.record.id ?? ""}
                 format={shownFormat}
                 canExport={target !== null}
+                invalidColors={target?.source === "palette" ? invalidColorTexts(target.record.colors) : []}
                 onSource={chooseSource}
                 onItem={setItem}
                 onFormat={setFormat}
                 onExport={() => void runExport()}
               />
-              <ImportBackupCard busy={busy} onRun={(action) => void runPanel(action)} />
+              {importBackup}
               <BulkExportCard
                 hasPalettes={palettes.length > 0}
                 onAllJson={() => void exportAllJson()}

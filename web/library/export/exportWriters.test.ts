@@ -7,12 +7,15 @@ import {
   paletteToTailwindConfig,
 } from "@/palettes/exportFormats";
 import * as saver from "@/palettes/fileSaver";
+import { customProperties } from "@/palettes/cssReader";
 import { makeBrandKit, makePalette } from "@/palettes/testing";
 import type { Gradient } from "@/store/types";
 import {
   NO_PREVIEW,
   allPalettesCss,
+  bulkJsonMessage,
   chooseTarget,
+  cssIdentifier,
   exportAllPalettesAsJson,
   exportWriter,
   gradientJson,
@@ -22,6 +25,7 @@ import {
 } from "./exportWriters";
 
 vi.mock("@/palettes/fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(async (name: string) => `/out/${name}`),
   saveTextExport: vi.fn(async (name: string) => `/out/${name}`),
   saveSvgExport: vi.fn(async (name: string) => `/out/${name}`),
@@ -150,6 +154,43 @@ describe("all palettes", () => {
     );
   });
 
+  it.each<[string, string]>([
+    ["sea", "sea"],
+    ["été-2026_x", "été-2026_x"],
+    ["a&b--pro-", "a\\&b--pro-"],
+    ["brand-(v2.0)", "brand-\\(v2\\.0\\)"],
+    ["100%;}{", "100\\%\\;\\}\\{"],
+    ["tab\u0001del\u007f", "tab\\1 del\\7f "],
+  ])("writes the name %j as the identifier %j", (name, identifier) => {
+    expect(cssIdentifier(name)).toBe(identifier);
+  });
+
+  it("as CSS: hostile names give valid CSS with every palette's variables, all distinct", () => {
+    const names = ["A&B <Pro>", "Brand (v2.0)", "Sea", "sea", "SEA", "sea-2", "100% {Red}; x", "Back\\slash", "a*b", "Ünïcode ✓", "", "--"];
+    const palettes = names.map((name, i) => ({ ...makePalette(name, ["#112233", "#445566"]), id: `pal_${i}` }));
+    const css = allPalettesCss(palettes);
+    const properties = [...customProperties(css).keys()];
+    expect(properties).toHaveLength(names.length * 2);
+    expect(new Set(properties).size).toBe(properties.length);
+    expect(properties.slice(0, 12)).toEqual([
+      "--a&b--pro--1",
+      "--a&b--pro--2",
+      "--brand-(v2.0)-1",
+      "--brand-(v2.0)-2",
+      "--sea-1",
+      "--sea-2",
+      // Same base name as the one before: the first free number ("sea-2" is a palette's own).
+      "--sea-3-1",
+      "--sea-3-2",
+      "--sea-4-1",
+      "--sea-4-2",
+      "--sea-2-1",
+      "--sea-2-2",
+    ]);
+    expect(css).toContain("  --a\\&b--pro--1: #112233;");
+    expect(css).toContain("  --brand-\\(v2\\.0\\)-1: #112233;");
+  });
+
   it("as JSON: one save after another, after waits of 0, 200 and 400 ms", async () => {
     vi.useFakeTimers();
     try {
@@ -163,7 +204,7 @@ describe("all palettes", () => {
       await vi.advanceTimersByTimeAsync(599);
       expect(startedAt).toEqual([0, 200]);
       await vi.advanceTimersByTimeAsync(1);
-      expect(await run).toBe(3);
+      expect(await run).toEqual({ written: 0, skipped: 3 });
       expect(startedAt).toEqual([0, 200, 600]);
       expect(savers.saveJsonExport.mock.calls.map(([name]) => name)).toEqual(["a.json", "b-b.json", "c.json"]);
     } finally {
@@ -171,17 +212,29 @@ describe("all palettes", () => {
     }
   });
 
-  it("as JSON: goes on after a palette whose save fails", async () => {
+  it("as JSON: goes on after a palette whose save fails, and counts written and skipped files", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    savers.saveJsonExport.mockRejectedValueOnce(new Error("disk full"));
+    savers.saveJsonExport
+      .mockRejectedValueOnce(new Error("disk full"))
+      .mockResolvedValueOnce("/out/b.json")
+      .mockResolvedValueOnce(null)
+      .mockResolvedValueOnce("d.json");
     vi.useFakeTimers();
     try {
-      const run = exportAllPalettesAsJson([makePalette("A", []), makePalette("B", [])]);
-      await vi.advanceTimersByTimeAsync(200);
-      expect(await run).toBe(2);
-      expect(savers.saveJsonExport).toHaveBeenCalledTimes(2);
+      const run = exportAllPalettesAsJson(["A", "B", "C", "D"].map((name) => makePalette(name, [])));
+      await vi.advanceTimersByTimeAsync(1200);
+      expect(await run).toEqual({ written: 2, skipped: 2 });
+      expect(savers.saveJsonExport).toHaveBeenCalledTimes(4);
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it.each<[number, number, string]>([
+    [3, 0, "Exported 3 palettes as JSON"],
+    [5, 2, "Exported 5 palettes as JSON, 2 skipped"],
+    [0, 7, "Exported 0 palettes as JSON, 7 skipped"],
+  ])("as JSON: %i written and %i skipped read %j", (written, skipped, text) => {
+    expect(bulkJsonMessage({ written, skipped })).toBe(text);
   });
 });

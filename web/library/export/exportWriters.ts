@@ -114,32 +114,86 @@ export function previewText(target: ExportTarget | null, format: ExportFormatKey
   return exportWriter(target, format)?.text ?? NO_PREVIEW;
 }
 
+const IDENT_CHAR = /^[A-Za-z0-9_-]$/;
+
+/**
+ * The text as a CSS identifier: letters, digits, "-", "_" and everything
+ * beyond ASCII stay; any other character is escaped, so different texts stay
+ * different and a text that is already an identifier stays as it is.
+ */
+export function cssIdentifier(text: string): string {
+  let out = "";
+  for (const char of text) {
+    const code = char.codePointAt(0)!;
+    if (code >= 0x80 || IDENT_CHAR.test(char)) out += char;
+    // Controls cannot stand escaped as themselves; a blank ends the hex escape.
+    else if (code < 0x20 || code === 0x7f) out += `\\${code.toString(16)} `;
+    else out += `\\${char}`;
+  }
+  return out;
+}
+
+/**
+ * The variable prefix of each palette, in list order: "--" and its file base
+ * name as an identifier. A base that an earlier palette already took gets the
+ * first free "-2", "-3" …, so no palette's variables override another's.
+ */
+export function paletteVariablePrefixes(palettes: readonly Palette[]): string[] {
+  const bases = palettes.map((p) => exportBaseName("palette", p.name));
+  const taken = new Set<string>();
+  const claimed = new Set(bases);
+  return bases.map((base) => {
+    // A numbered name must not be another palette's own base either.
+    const free = (name: string) => !taken.has(name) && (name === base || !claimed.has(name));
+    let unique = base;
+    for (let n = 2; !free(unique); n++) unique = `${base}-${n}`;
+    taken.add(unique);
+    return `--${cssIdentifier(unique)}`;
+  });
+}
+
 /** One ":root" block per palette, named after it, in list order. */
 export function allPalettesCss(palettes: readonly Palette[]): string {
-  return palettes
-    .map((p) => paletteToCssVariables(p, `--${exportBaseName("palette", p.name)}`))
-    .join("\n\n");
+  const prefixes = paletteVariablePrefixes(palettes);
+  return palettes.map((p, i) => paletteToCssVariables(p, prefixes[i]!)).join("\n\n");
 }
 
 export const BULK_JSON_STEP_MS = 200;
 
 const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 
+export interface BulkJsonOutcome {
+  /** Files written: saved where the user chose, or handed over as a download. */
+  written: number;
+  /** Palettes whose dialog was cancelled or whose save failed. */
+  skipped: number;
+}
+
 /**
  * Saves every palette as its own JSON file, one after the other, waiting
- * 0, 200, 400 … ms before each; answers how many palettes it went through.
+ * 0, 200, 400 … ms before each; answers how many were written and skipped.
  */
-export async function exportAllPalettesAsJson(palettes: readonly Palette[]): Promise<number> {
+export async function exportAllPalettesAsJson(palettes: readonly Palette[]): Promise<BulkJsonOutcome> {
+  const outcome: BulkJsonOutcome = { written: 0, skipped: 0 };
   for (const [index, palette] of palettes.entries()) {
     await sleep(BULK_JSON_STEP_MS * index);
     try {
-      await saveJsonExport(`${exportBaseName("palette", palette.name)}.json`, paletteToJson(palette));
+      const answer = await saveJsonExport(`${exportBaseName("palette", palette.name)}.json`, paletteToJson(palette));
+      if (answer === null) outcome.skipped++;
+      else outcome.written++;
     } catch (error) {
       // One palette that fails does not stop the others.
       console.error("[Quorvel Export] Palette JSON export failed:", error);
+      outcome.skipped++;
     }
   }
-  return palettes.length;
+  return outcome;
+}
+
+/** "Exported 3 palettes as JSON", with how many were skipped when any were. */
+export function bulkJsonMessage({ written, skipped }: BulkJsonOutcome): string {
+  const done = `Exported ${written} palettes as JSON`;
+  return skipped === 0 ? done : `${done}, ${skipped} skipped`;
 }
 
 export interface ExportLists {

@@ -4,6 +4,7 @@ import { CopyIcon, FolderKanbanIcon, RefreshCwIcon, StarIcon, Trash2Icon } from 
 import type { Palette } from "@/store/types";
 import { Button } from "@/shell/ui";
 import { cn } from "@/lib/utils";
+import { INVALID_SWATCH_CLASS, invalidColorTexts, isColorText, notAColorText } from "@/shell/widgets";
 import { capitalise } from "./paletteFilters";
 
 export interface PaletteCardActions {
@@ -39,6 +40,7 @@ export const PaletteCard = memo(function PaletteCard({
   // A card on its way out stays in the page for its exit; it is no longer a palette.
   const present = useIsPresent();
   const { id, name, colors } = palette;
+  const invalidCount = invalidColorTexts(colors).length;
 
   return (
     <motion.article
@@ -95,24 +97,34 @@ export const PaletteCard = memo(function PaletteCard({
         onClick={() => onOpen(id)}
         className="flex h-20 w-full overflow-hidden rounded-lg border"
       >
-        {colors.map((color) => (
-          <span
-            key={color.id}
-            data-hex={color.hex}
-            data-locked={color.locked}
-            className="relative h-full flex-1"
-            style={{ backgroundColor: color.hex }}
-          >
-            {color.locked && (
-              <span aria-hidden className="absolute top-1 right-1 size-1.5 rounded-full bg-white/80" />
-            )}
-          </span>
-        ))}
+        {colors.map((color) => {
+          const invalid = !isColorText(color.hex);
+          return (
+            <span
+              key={color.id}
+              data-hex={color.hex}
+              data-locked={color.locked}
+              data-invalid={invalid || undefined}
+              title={invalid ? notAColorText(color.hex) : undefined}
+              className={cn("relative h-full flex-1", invalid && INVALID_SWATCH_CLASS)}
+              style={{ backgroundColor: color.hex }}
+            >
+              {color.locked && (
+                <span aria-hidden className="absolute top-1 right-1 size-1.5 rounded-full bg-white/80" />
+              )}
+            </span>
+          );
+        })}
       </button>
 
       <div className="flex items-center gap-1">
-        <span data-testid="palette-count" className="mr-auto text-xs text-muted-foreground">
-          {colors.length} colors
+        <span className="mr-auto flex min-w-0 items-baseline gap-2 text-xs text-muted-foreground">
+          <span data-testid="palette-count">{colors.length} colors</span>
+          {invalidCount > 0 && (
+            <span data-testid="palette-invalid-count" className="truncate text-red-400">
+              {invalidCount} not {invalidCount === 1 ? "a color" : "colors"}
+            </span>
+          )}
         </span>
         <Button
           variant="ghost"

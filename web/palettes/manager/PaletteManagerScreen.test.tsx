@@ -9,6 +9,7 @@ import { makePalette, twentyColors } from "../testing";
 import { PaletteManagerScreen } from "./PaletteManagerScreen";
 
 vi.mock("../fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(),
   saveTextExport: vi.fn(),
   saveSvgExport: vi.fn(),
@@ -62,6 +63,22 @@ function choose(trigger: HTMLElement, label: string) {
 }
 
 describe("the list", () => {
+  it("marks stored values that are no colors on the card and in the editor", () => {
+    show(palette("Odd", {}, ["#112233", "banana", "#ff0000; }"]));
+    const strip = [...inCard("Odd", "palette-strip").querySelectorAll<HTMLElement>("[data-hex]")];
+    expect(strip.map((s) => [s.dataset.hex, s.dataset.invalid ?? null, s.title])).toEqual([
+      ["#112233", null, ""],
+      ["banana", "true", "Not a color: banana"],
+      ["#ff0000; }", "true", "Not a color: #ff0000; }"],
+    ]);
+    expect(inCard("Odd", "palette-count").textContent).toBe("3 colors");
+    expect(inCard("Odd", "palette-invalid-count").textContent).toBe("2 not colors");
+
+    open("Odd");
+    const marked = swatches().map((s) => s.querySelector<HTMLElement>("[data-invalid]")?.title ?? null);
+    expect(marked).toEqual([null, "Not a color: banana", "Not a color: #ff0000; }"]);
+  });
+
   it.each([
     ["an empty workspace", [], "Create your first palette to get started."],
     ["filters that match nothing", [palette("Ocean")], "Try adjusting your filters."],

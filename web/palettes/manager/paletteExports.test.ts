@@ -4,6 +4,7 @@ import { makePalette } from "../testing";
 import { paletteExports, runPaletteExport, type PaletteExportKey } from "./paletteExports";
 
 vi.mock("../fileSaver", () => ({
+  savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
   saveJsonExport: vi.fn(),
   saveTextExport: vi.fn(),
   saveSvgExport: vi.fn(),

@@ -8,7 +8,7 @@ import {
   paletteToSvgCard,
   paletteToTailwindConfig,
 } from "../exportFormats";
-import { saveJsonExport, savePngCard, saveSvgExport, saveTextExport } from "../fileSaver";
+import { savedMessage, saveJsonExport, savePngCard, saveSvgExport, saveTextExport } from "../fileSaver";
 
 export type PaletteExportKey = "json" | "css" | "tailwind" | "figma" | "svg" | "png";
 
@@ -78,7 +78,7 @@ export async function runPaletteExport(format: PaletteExport, palette: Palette):
   const fileName = format.fileName(paletteFileSlug(palette.name));
   try {
     const answer = await format.save(fileName, palette);
-    notify.success(answer === null ? format.cancelledText : `Saved to ${answer}`);
+    notify.success(answer === null ? format.cancelledText : savedMessage(answer));
   } catch (error) {
     console.error("[Quorvel Save] Palette export failed:", error);
     notify.error(format.failureText);

@@ -4,6 +4,7 @@ import { guessColorName, hexToRgb, isLightHex, rgbToHex, type ColorToken } from 
 import { Popover, PopoverContent, PopoverTrigger } from "@/shell/ui";
 import { cn } from "@/lib/utils";
 import { ColorFormatList } from "./color-format-list";
+import { INVALID_SWATCH_CLASS, isColorText, notAColorText } from "./invalid-color";
 import { tileSize, type TileSize } from "./tile-size";
 
 interface SwatchCardProps {
@@ -37,8 +38,10 @@ export function SwatchCard({
   showInfo = true,
   className,
 }: SwatchCardProps) {
-  const light = isLightHex(color.hex);
-  const name = color.name || guessColorName(color.hex);
+  const invalid = !isColorText(color.hex);
+  // No color behind the text: the dark studio shows through.
+  const light = !invalid && isLightHex(color.hex);
+  const name = color.name || (invalid ? notAColorText(color.hex) : guessColorName(color.hex));
   const ink = light ? "text-black" : "text-white";
 
   return (
@@ -46,9 +49,12 @@ export function SwatchCard({
       className={cn(
         tileSize({ size }),
         "group relative rounded-lg outline-primary/40 hover:outline-2",
+        invalid && INVALID_SWATCH_CLASS,
         className,
       )}
       style={{ backgroundColor: color.hex }}
+      data-invalid={invalid || undefined}
+      title={invalid ? notAColorText(color.hex) : undefined}
     >
       <div className="absolute inset-x-0 top-0 flex items-center justify-between p-2 opacity-0 transition-opacity group-focus-within:opacity-100 group-hover:opacity-100">
         <div>
