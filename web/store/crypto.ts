@@ -47,7 +47,19 @@ function tell(event: SessionEvent): void {
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+// The engine's own Base64 (newer engines have it) is many times faster than
+// building a binary string; the fallback below is for engines without it.
+interface NativeBase64 {
+  toBase64?: (this: Uint8Array) => string;
+}
+interface NativeBase64Ctor {
+  fromBase64?: (text: string) => Uint8Array<ArrayBuffer>;
+}
+const nativeToBase64 = (Uint8Array.prototype as NativeBase64).toBase64;
+const nativeFromBase64 = (Uint8Array as unknown as NativeBase64Ctor).fromBase64;
+
 export function bytesToBase64(bytes: Uint8Array): string {
+  if (nativeToBase64) return nativeToBase64.call(bytes);
   let binary = "";
   // Chunked: one call over megabytes overflows the stack; apply is far
   // cheaper than spreading each chunk into an argument list.
@@ -59,6 +71,8 @@ export function bytesToBase64(bytes: Uint8Array): string {
 
 /** Throws on text that is not Base64. */
 export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
+  // Like atob, the native decoder skips white space and throws on the rest.
+  if (nativeFromBase64) return nativeFromBase64(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);

@@ -48,16 +48,37 @@ function tellSaveOutcome(error: unknown | null): void {
   for (const listener of saveListeners) listener(error);
 }
 
+let pendingIdle: number | null = null;
+
 function cancelPendingSave(): void {
   if (pendingTimer !== null) clearTimeout(pendingTimer);
   pendingTimer = null;
+  if (pendingIdle !== null) pageWindow()?.cancelIdleCallback(pendingIdle);
+  pendingIdle = null;
 }
+
+// A save of a large workspace takes the page's thread for a while: after the
+// quiet delay it waits for a moment without input, so it never lands between
+// two key presses (but at most a second longer).
+const SAVE_IDLE_TIMEOUT_MS = 1000;
 
 function scheduleSave(): void {
   cancelPendingSave();
   pendingTimer = setTimeout(() => {
-    pendingTimer = null;
-    void saveEncryptedState();
+    const page = pageWindow();
+    if (typeof page?.requestIdleCallback !== "function") {
+      pendingTimer = null;
+      void saveEncryptedState();
+      return;
+    }
+    pendingIdle = page.requestIdleCallback(
+      () => {
+        pendingTimer = null;
+        pendingIdle = null;
+        void saveEncryptedState();
+      },
+      { timeout: SAVE_IDLE_TIMEOUT_MS },
+    );
   }, SAVE_DELAY_MS);
 }
 

@@ -101,7 +101,7 @@ const NOTICE_TEXT = {
   blocked:
     "Your saved workspace could not be opened and there is no room to keep a copy of it. Changes are not saved until the stored data is reset in Settings.",
   saveFailed:
-    "Your latest changes could not be saved: local storage refused them. Create a backup in the Export Center to keep them.",
+    "Your latest changes could not be saved: the workspace no longer fits in local storage. They stay open in this window and each new change tries again. Export a backup in the Export Center, then remove palettes you no longer need.",
 } as const;
 
 function noticeFor(reason: "brand-mismatch" | "unreadable", setAsideKey: string | null): StorageNotice {

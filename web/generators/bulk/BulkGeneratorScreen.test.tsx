@@ -30,7 +30,23 @@ const hsl = (h: number, s: number, l: number) => rgbToHex(hslToRgb({ h, s, l }))
 
 let writeText: ReturnType<typeof vi.fn<(text: string) => Promise<void>>>;
 
+/**
+ * jsdom lays nothing out: this gives the swatch grid a size, so the grid
+ * knows its columns and which rows are in view.
+ */
+function gridLayout(width: number, height: number) {
+  const isGrid = (element: Element) => (element as HTMLElement).dataset?.testid === "bulk-grid";
+  vi.spyOn(Element.prototype, "clientWidth", "get").mockImplementation(function (this: Element) {
+    return isGrid(this) ? width : 0;
+  });
+  vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
+    return isGrid(this) ? height : 0;
+  });
+}
+
 beforeEach(() => {
+  // Tall enough for every row of these small generations to be in view.
+  gridLayout(1000, 100_000);
   useStudio.setState(studioStart, true);
   vi.spyOn(notify, "success").mockImplementation(() => {});
   vi.spyOn(notify, "error").mockImplementation(() => {});
@@ -320,6 +336,56 @@ describe("saving as palettes", () => {
     expect([names[0], names[499]]).toEqual(["Bulk spectrum 500/500", "Bulk spectrum 1/500"]);
     expect(studio().history).toHaveLength(200);
     expect(notify.success).toHaveBeenCalledWith("Saved 500 palettes (10000 colors total)");
+  }, 30_000);
+});
+
+describe("the swatch grid at 10,000 colors", () => {
+  // 1,000 px wide holds 19 columns of 48 px swatches with 4 px gaps; 600 px
+  // shows about 12 rows of 52 px.
+  const COLUMNS = 19;
+  const MOST_ROWS = 30;
+
+  async function showTenThousand() {
+    gridLayout(1000, 600);
+    render(<BulkGeneratorScreen />);
+    fireEvent.click(byTestId("bulk-count-10K"));
+    fireEvent.click(byTestId("bulk-generate"));
+    await waitFor(() => expect(byTestId("bulk-summary").textContent).toMatch(/^10,000 colors/), { timeout: 20_000 });
+    return byTestId("bulk-grid");
+  }
+
+  function scrollTo(grid: HTMLElement, top: number) {
+    Object.defineProperty(grid, "scrollTop", { value: top, configurable: true });
+    fireEvent.scroll(grid);
+  }
+
+  it("keeps only the rows in view plus a margin, and scrolls to the last swatch", async () => {
+    const grid = await showTenThousand();
+    expect(swatches().length).toBeGreaterThan(COLUMNS * 10);
+    expect(swatches().length).toBeLessThanOrEqual(COLUMNS * MOST_ROWS);
+    expect(swatches()[0]!.title).toMatch(/^1: #/);
+    // The inner block is as tall as all 527 rows, so the scroll bar is true.
+    expect((grid.firstElementChild as HTMLElement).style.height).toBe(`${4 + Math.ceil(10_000 / COLUMNS) * 52}px`);
+
+    scrollTo(grid, 4 + Math.ceil(10_000 / COLUMNS) * 52 - 600);
+    await waitFor(() => expect(swatches().at(-1)!.title).toMatch(/^10000: #[0-9A-F]{6}$/));
+    expect(swatches().length).toBeLessThanOrEqual(COLUMNS * MOST_ROWS);
+    const last = swatches().at(-1)!;
+    fireEvent.click(last);
+    expect(writeText).toHaveBeenCalledWith(last.dataset.hex!.toUpperCase());
+  }, 30_000);
+
+  it("keeps the focused swatch in the document while it is scrolled out of view", async () => {
+    const grid = await showTenThousand();
+    const first = swatches()[0]!;
+    act(() => first.focus());
+    scrollTo(grid, 5_000 * 52 / COLUMNS);
+    await waitFor(() => expect(swatches().some((s) => s.title.startsWith("5000: "))).toBe(true));
+    expect(first.isConnected).toBe(true);
+    expect(document.activeElement).toBe(first);
+    act(() => first.blur());
+    scrollTo(grid, 3_000 * 52 / COLUMNS);
+    await waitFor(() => expect(first.isConnected).toBe(false));
   }, 30_000);
 });
 

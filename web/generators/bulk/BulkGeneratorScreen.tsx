@@ -266,7 +266,9 @@ export function BulkGeneratorScreen() {
   const { strategy } = inputs;
   return (
     <div data-testid="bulk-generator" className="studio-scroll h-full overflow-y-auto">
-      <div className="studio-fade mx-auto max-w-[1280px] p-6">
+      {/* A column as high as the window: the results card gives up height
+          first, so the grid scrolls inside a page that does not. */}
+      <div className="studio-fade mx-auto flex h-full max-w-[1280px] flex-col p-6">
         <PageHeader
           title="Bulk Color Generator"
           description="Generate up to 10,000 colors at once. Export to JSON, CSV, CSS, Tailwind, or SCSS."

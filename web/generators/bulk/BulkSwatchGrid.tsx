@@ -1,18 +1,61 @@
-// Up to 10,000 swatches in one scrolling grid. The hover label is a CSS
-// pseudo-element, so each swatch is a single element.
-import { memo, useMemo } from "react";
+// Up to 10,000 swatches in one scrolling grid. Only the rows in view (plus a
+// margin) are in the document, so opening, hovering and scrolling cost the
+// same for 100 colors as for 10,000. The hover label is a CSS pseudo-element,
+// so each swatch is a single element.
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { isLightHex } from "@/color";
 import { cn } from "@/lib/utils";
-import { bulkColorsToJson } from "./bulkExports";
+import { bulkJsonLength } from "./bulkExports";
 import { grouped } from "./bulkInputs";
 
 const swatchClasses =
   "relative h-12 w-full overflow-hidden rounded-sm transition-transform hover:z-10 hover:scale-110 " +
   "after:pointer-events-none after:absolute after:inset-0 after:flex after:items-center after:justify-center " +
   "after:bg-black/40 after:font-mono after:text-[9px] after:font-bold after:opacity-0 after:content-[attr(data-digits)] " +
-  "hover:after:opacity-100 focus-visible:after:opacity-100";
+  "hover:after:opacity-100 focus-visible:after:opacity-100 focus-visible:z-10";
 const onLight = cn(swatchClasses, "after:text-black");
 const onDark = cn(swatchClasses, "after:text-white");
+
+// Swatches are at least 48 px wide with 4 px gaps, 48 px high.
+const MIN_SWATCH = 48;
+const GAP = 4;
+const ROW = MIN_SWATCH + GAP;
+// The grid's own padding (p-1) on each side.
+const PAD = 4;
+// Rows kept beyond the visible ones on each side, so a quick scroll or the
+// grown hovered swatch never shows a gap.
+const OVERSCAN_ROWS = 6;
+
+/** Columns that fit a grid of this inner width, as CSS auto-fill would lay them out. */
+export function bulkColumns(innerWidth: number): number {
+  return Math.max(1, Math.floor((innerWidth + GAP) / (MIN_SWATCH + GAP)));
+}
+
+const Swatch = memo(function Swatch({
+  hex,
+  index,
+  onCopy,
+}: {
+  hex: string;
+  index: number;
+  onCopy: (hex: string) => void;
+}) {
+  const upper = hex.toUpperCase();
+  return (
+    <button
+      type="button"
+      title={`${index + 1}: ${upper}`}
+      data-testid="bulk-swatch"
+      data-index={index}
+      data-hex={hex}
+      data-digits={upper.slice(1)}
+      className={isLightHex(hex) ? onLight : onDark}
+      style={{ backgroundColor: hex }}
+      onClick={() => onCopy(upper)}
+    />
+  );
+});
 
 export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors,
@@ -21,33 +64,91 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors: readonly string[];
   onCopy: (hex: string) => void;
 }) {
-  // The JSON file's real size: about 150 bytes a color. The text is ASCII, so
-  // its length is its size in bytes.
-  const jsonKb = useMemo(() => Math.round(bulkColorsToJson(colors).length / 1024), [colors]);
+  const jsonKb = useMemo(() => Math.round(bulkJsonLength(colors) / 1024), [colors]);
+  const scroller = useRef<HTMLDivElement>(null);
+  const [columns, setColumns] = useState(1);
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const measure = () => setColumns(bulkColumns(element.clientWidth - 2 * PAD));
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
+
+  // The row holding the focused swatch stays in the document while it scrolls
+  // out of view, so the keyboard focus is never dropped to the page.
+  const focusedRow = useRef<number | null>(null);
+  const rangeExtractor = useCallback((range: Range) => {
+    const rows = defaultRangeExtractor(range);
+    const kept = focusedRow.current;
+    if (kept === null || kept >= range.count || rows.includes(kept)) return rows;
+    return [...rows, kept].sort((a, b) => a - b);
+  }, []);
+
+  const rowCount = Math.ceil(colors.length / columns);
+  const virtualizer = useVirtualizer({
+    count: rowCount,
+    getScrollElement: () => scroller.current,
+    estimateSize: () => ROW,
+    overscan: OVERSCAN_ROWS,
+    paddingStart: PAD,
+    paddingEnd: PAD - GAP,
+    rangeExtractor,
+    // Until the grid is measured, show the first screenful.
+    initialRect: { width: 0, height: 600 },
+  });
+
+  const columnsRef = useRef(columns);
+  columnsRef.current = columns;
+  const onFocus = useCallback((event: FocusEvent<HTMLDivElement>) => {
+    const index = Number((event.target as HTMLElement).dataset.index);
+    if (Number.isInteger(index)) focusedRow.current = Math.floor(index / columnsRef.current);
+  }, []);
+  const onBlur = useCallback(() => {
+    focusedRow.current = null;
+  }, []);
+
   return (
-    <div className="studio-fade rounded-xl border bg-card p-4" data-testid="bulk-results">
+    <div
+      className="studio-fade flex min-h-40 flex-col rounded-xl border bg-card p-4"
+      data-testid="bulk-results"
+    >
       <div
+        ref={scroller}
         data-testid="bulk-grid"
-        className="studio-scroll grid max-h-[600px] grid-cols-[repeat(auto-fill,minmax(48px,1fr))] gap-1 overflow-y-auto p-1"
+        className="studio-scroll relative max-h-[600px] min-h-0 overflow-y-auto"
+        onFocus={onFocus}
+        onBlur={onBlur}
       >
-        {colors.map((hex, i) => {
-          const upper = hex.toUpperCase();
-          return (
-            <button
-              key={i}
-              type="button"
-              title={`${i + 1}: ${upper}`}
-              data-testid="bulk-swatch"
-              data-hex={hex}
-              data-digits={upper.slice(1)}
-              className={isLightHex(hex) ? onLight : onDark}
-              style={{ backgroundColor: hex }}
-              onClick={() => onCopy(upper)}
-            />
-          );
-        })}
+        <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((row) => {
+            const start = row.index * columns;
+            const end = Math.min(start + columns, colors.length);
+            const cells = [];
+            for (let i = start; i < end; i++) {
+              cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} />);
+            }
+            return (
+              <div
+                key={row.key}
+                className="absolute inset-x-1 grid gap-1"
+                style={{
+                  top: 0,
+                  transform: `translateY(${row.start}px)`,
+                  gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
+                }}
+              >
+                {cells}
+              </div>
+            );
+          })}
+        </div>
       </div>
-      <div className="mt-3 flex items-center justify-between text-xs text-muted-foreground">
+      <div className="mt-3 flex shrink-0 items-center justify-between text-xs text-muted-foreground">
         <span>Click any swatch to copy its hex code</span>
         <span data-testid="bulk-summary">
           {grouped(colors.length)} colors · ~{jsonKb} KB as JSON

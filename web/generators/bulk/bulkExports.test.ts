@@ -7,6 +7,7 @@ import {
   bulkColorsToTailwind,
   bulkExportFileName,
   bulkExportFormats,
+  bulkJsonLength,
 } from "./bulkExports";
 
 const colors = ["#ff0000", "#3b82f6"];
@@ -86,5 +87,18 @@ describe("bulkExportFormats", () => {
       ["tailwind", "Tailwind", "bulk-colors-360.js", "text/javascript"],
       ["scss", "SCSS", "bulk-colors-360.scss", "text/plain"],
     ]);
+  });
+});
+
+describe("bulkJsonLength", () => {
+  it.each([
+    ["no colors", []],
+    ["one color", ["#ff0000"]],
+    ["two colors", colors],
+    ["indexes of one to three digits", Array.from({ length: 120 }, (_, i) => `#${(i * 2039).toString(16).padStart(6, "0").slice(-6)}`)],
+    ["a 3-digit hex", ["#abc"]],
+  ])("%s: the length of the JSON text, without building it", (_case, list) => {
+    setClock(() => Date.UTC(2026, 6, 3, 10, 15, 30, 123));
+    expect(bulkJsonLength(list)).toBe(bulkColorsToJson(list).length);
   });
 });

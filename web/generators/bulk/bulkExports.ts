@@ -34,6 +34,26 @@ export function bulkColorsToJson(colors: readonly string[]): string {
   return JSON.stringify(file, null, 2);
 }
 
+/**
+ * The length of bulkColorsToJson's text, counted from the parts of each entry
+ * without building the text (which is about 150 bytes a color). The text is
+ * ASCII, so its length is its size in bytes.
+ */
+export function bulkJsonLength(colors: readonly string[]): number {
+  const digits = (n: number) => String(n).length;
+  // "{", "count", "colors", "]", "generatedAt" with its 24-character stamp, "}".
+  let size = 2 + 11 + digits(colors.length) + 2 + 18 + 24 + 2 + 1;
+  if (colors.length === 0) return size + 16;
+  size += 14 + 5;
+  colors.forEach((hex, i) => {
+    const { rgb, hsl } = channels(hex);
+    // Fixed keys, quotes and indentation, the index twice, then the texts and the separator.
+    size += 102 + 2 * digits(i + 1) + hex.length + rgb.length + hsl.length + 2;
+  });
+  // The last entry ends with a line break only.
+  return size - 1;
+}
+
 // The rgb and hsl texts hold commas, so they are quoted; none holds a quote.
 export function bulkColorsToCsv(colors: readonly string[]): string {
   const lines = colors.map((hex, i) => {

@@ -112,7 +112,7 @@ export function DashboardScreen() {
               <span className="font-semibold">AES-GCM Encrypted</span>
             </span>
             <span className="flex items-center gap-1.5 rounded-full bg-foreground/5 px-3 py-1 text-xs text-muted-foreground">
-              <span className="size-1.5 animate-pulse rounded-full bg-emerald-500" />
+              <span className="studio-pulse size-1.5 rounded-full bg-emerald-500" />
               Offline-ready · v{BRAND.version}
             </span>
           </div>

@@ -1,34 +1,29 @@
-import type { ComponentType } from "react";
-import { AccessibilityCheckerScreen } from "@/accessibility";
-import { BrandKitBuilderScreen } from "@/brand";
-import { BulkGeneratorScreen, ColorGeneratorScreen } from "@/generators";
-import { GradientStudioScreen } from "@/gradients";
-import { ExportCenterScreen } from "@/library/export";
-import { HistoryScreen } from "@/library/history";
-import { ProjectsScreen } from "@/library/projects";
-import { PaletteManagerScreen } from "@/palettes/manager";
-import { ColorPickerScreen } from "@/picker";
-import { SecurityCenterScreen, SettingsScreen } from "@/settings";
+import { lazy, Suspense, type ComponentType } from "react";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { DashboardScreen } from "../dashboard/DashboardScreen";
 import { resolveModule } from "../modules";
 
+// Every screen but the first one is its own chunk, fetched on first use, so
+// the start-up script holds only the frame and the dashboard.
+const screen = <K extends string>(load: () => Promise<Record<K, ComponentType>>, name: K) =>
+  lazy(() => load().then((m) => ({ default: m[name] })));
+
 /** The screen of each module. */
 export const moduleScreens: Readonly<Record<ModuleKey, ComponentType>> = {
   dashboard: DashboardScreen,
-  generator: ColorGeneratorScreen,
-  bulk: BulkGeneratorScreen,
-  palettes: PaletteManagerScreen,
-  gradient: GradientStudioScreen,
-  brand: BrandKitBuilderScreen,
-  picker: ColorPickerScreen,
-  accessibility: AccessibilityCheckerScreen,
-  projects: ProjectsScreen,
-  history: HistoryScreen,
-  export: ExportCenterScreen,
-  security: SecurityCenterScreen,
-  settings: SettingsScreen,
+  generator: screen(() => import("@/generators/ColorGeneratorScreen"), "ColorGeneratorScreen"),
+  bulk: screen(() => import("@/generators/bulk/BulkGeneratorScreen"), "BulkGeneratorScreen"),
+  palettes: screen(() => import("@/palettes/manager/PaletteManagerScreen"), "PaletteManagerScreen"),
+  gradient: screen(() => import("@/gradients/GradientStudioScreen"), "GradientStudioScreen"),
+  brand: screen(() => import("@/brand/BrandKitBuilderScreen"), "BrandKitBuilderScreen"),
+  picker: screen(() => import("@/picker/ColorPickerScreen"), "ColorPickerScreen"),
+  accessibility: screen(() => import("@/accessibility/AccessibilityCheckerScreen"), "AccessibilityCheckerScreen"),
+  projects: screen(() => import("@/library/projects/ProjectsScreen"), "ProjectsScreen"),
+  history: screen(() => import("@/library/history/HistoryScreen"), "HistoryScreen"),
+  export: screen(() => import("@/library/export/ExportCenterScreen"), "ExportCenterScreen"),
+  security: screen(() => import("@/settings/security/SecurityCenterScreen"), "SecurityCenterScreen"),
+  settings: screen(() => import("@/settings/preferences/SettingsScreen"), "SettingsScreen"),
 };
 
 declare global {
@@ -54,9 +49,13 @@ export function ActiveModuleView() {
   const key = resolveModule(activeModule);
   const Screen = testThrowRequested() ? TestCrash : moduleScreens[key];
   // The key remounts the screen on every switch, dropping its local state.
+  // The module's element appears with its screen: while a chunk loads the
+  // main area stays empty, so nothing finds a screen that is not there yet.
   return (
-    <div key={key} data-module={key} className="h-full w-full">
-      <Screen />
-    </div>
+    <Suspense fallback={<div className="h-full w-full" aria-busy="true" />}>
+      <div key={key} data-module={key} className="h-full w-full">
+        <Screen />
+      </div>
+    </Suspense>
   );
 }

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { resetStudio } from "../test-support";
@@ -72,15 +72,21 @@ describe("active module view", () => {
     expect(screen.getByText(/Welcome back/)).not.toBeNull();
   });
 
-  it("switches to every module key and remounts the screen", () => {
+  it("switches to every module key and remounts the screen", async () => {
     renderFrame();
     const keys = ["generator", "bulk", "palettes", "gradient", "brand", "picker", "accessibility",
       "projects", "history", "export", "security", "settings", "dashboard"];
+    let previous = "dashboard";
     for (const key of keys) {
       setModule(key);
-      expect(shownModule()).toBe(key);
+      // Every screen but the dashboard is loaded on first use; until then the
+      // last screen stays (hidden) and the new one is not there yet.
+      expect([key, previous]).toContain(shownModule());
+      await waitFor(() => expect(document.querySelectorAll(`[data-module="${key}"]`)).toHaveLength(1), { timeout: 20_000 });
+      await waitFor(() => expect(document.querySelectorAll("[data-module]")).toHaveLength(1));
+      previous = key;
     }
-  });
+  }, 60_000);
 
   it("throws from the next screen while the test hook is set", () => {
     renderFrame();

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { StrictMode } from "react";
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useSecurity, useStudio } from "@/store";
 import type { StorageNotice } from "@/store/types";
 import { notify } from "@/shell/ui";
@@ -31,7 +31,7 @@ describe("composition", () => {
   const paletteInput = () => screen.queryByPlaceholderText("Type a command or search…");
   const ctrl = (key: string) => act(() => void fireEvent.keyDown(window, { key, ctrlKey: true }));
 
-  it("has module shortcuts and the command palette only while unlocked", () => {
+  it("has module shortcuts and the command palette only while unlocked", { timeout: 30_000 }, async () => {
     render(<StudioRoot />);
     ctrl("3");
     ctrl("k");
@@ -41,7 +41,10 @@ describe("composition", () => {
     act(() => useSecurity.setState({ appState: "unlocked" }));
     expect(document.querySelector('[data-module="dashboard"]')).not.toBeNull();
     ctrl("3");
-    expect(document.querySelector('[data-module="palettes"]')).not.toBeNull();
+    // The palette manager is loaded on first use.
+    await waitFor(() => expect(document.querySelector('[data-module="palettes"]')).not.toBeNull(), {
+      timeout: 20_000,
+    });
     ctrl("k");
     expect(paletteInput()).not.toBeNull();
 
