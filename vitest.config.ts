@@ -9,5 +9,10 @@ export default defineConfig({
     include: ["web/**/*.test.{ts,tsx}"],
     environment: "node",
     globals: true,
+    // Screen tests render whole screens in jsdom: a busy machine takes many
+    // times a quiet one's second; subprocess suites set their own, longer one.
+    testTimeout: 30_000,
+    setupFiles: ["web/lib/testSetup.ts"],
+    hookTimeout: 60_000,
   },
 });

@@ -6,6 +6,8 @@ import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync }
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import net from "node:net";
+import assert from "node:assert/strict";
+import { after, beforeEach } from "node:test";
 import { Builder, By } from "selenium-webdriver";
 
 export const ROOT = resolve(import.meta.dirname, "..");
@@ -26,16 +28,23 @@ export async function freePort() {
   });
 }
 
-async function waitFor(check, { timeout = 10000, interval = 50, what = "condition" } = {}) {
-  const end = Date.now() + timeout;
+// Waits are generous: a busy machine may take many seconds for what a quiet
+// one does at once. The error says what was awaited, and the last failure seen.
+export const WAIT = 30000;
+async function waitFor(check, { timeout = WAIT, interval = 50, what = "condition" } = {}) {
+  const started = Date.now();
+  let lastError = null;
   for (;;) {
     try {
       const value = await check();
       if (value) return value;
-    } catch {
-      // keep polling
+    } catch (error) {
+      lastError = error;
     }
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() - started > timeout) {
+      const why = lastError ? ` (last error: ${String(lastError.message ?? lastError).split("\n")[0]})` : "";
+      throw new Error(`timed out after ${Math.round((Date.now() - started) / 1000)} s waiting for ${what}${why}`);
+    }
     await sleep(interval);
   }
 }
@@ -50,7 +59,7 @@ export async function ensureDisplay() {
     const proc = spawn("Xvfb", [`:${n}`, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"], { stdio: "ignore" });
     const display = `:${n}`;
     try {
-      await waitFor(() => existsSync(`/tmp/.X11-unix/X${n}`), { timeout: 5000, what: "Xvfb" });
+      await waitFor(() => existsSync(`/tmp/.X11-unix/X${n}`), { what: "Xvfb" });
     } catch (err) {
       proc.kill();
       throw err;
@@ -107,9 +116,24 @@ export class AppSession {
     Object.assign(this, { home, display, driverProc, port, driver });
   }
 
+  // The app's own process (other apps on the machine are not ours).
   async pid() {
-    const out = execFileSync("pgrep", ["-f", "-x", APP]).toString().trim().split("\n").filter(Boolean);
-    return out.map(Number);
+    const pid = appPid(this.home);
+    return pid === null ? [] : [pid];
+  }
+
+  // True while the app runs, its session answers and no native dialog or
+  // script dialog is left over from an earlier step.
+  async alive() {
+    const pid = appPid(this.home);
+    if (pid === null || this.driverProc.exitCode !== null) return false;
+    try {
+      const ok = await Promise.race([this.driver.executeScript("return 1"), sleep(WAIT).then(() => false)]);
+      if (ok !== 1) return false;
+    } catch {
+      return false; // no session, or an alert in the way
+    }
+    return visibleWindows(this.display, pid).length <= 1;
   }
 
   async windowId() {
@@ -162,29 +186,84 @@ export class AppSession {
     await this.quit();
     this.driverProc.kill("SIGTERM");
     await new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once("exit", r)));
-    // WebKit's helper processes linger a moment after the UI process.
-    await waitFor(() => !isRunning(this.home.home), { timeout: 8000, what: "app processes to end" }).catch(() => {});
+    // WebKit's helper processes linger a moment after the UI process; what
+    // is still there after a generous wait is ended, so nothing outlives the test.
+    await waitFor(() => !isRunning(this.home.home), { what: "app processes to end" }).catch(() => killProcesses(this.home.home));
+    sessions.delete(this);
   }
 }
 
-// Any process (the app or WebKit's helpers) still running with this HOME.
-function isRunning(homeDir) {
-  const marker = `HOME=${homeDir}\0`;
-  for (const pid of readdirSync("/proc")) {
-    if (!/^\d+$/.test(pid)) continue;
+// Visible top-level windows of one process on a display.
+function visibleWindows(display, pid) {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", ""], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: ["ignore", "pipe", "ignore"],
+    })
+      .toString()
+      .trim()
+      .split("\n")
+      .filter(Boolean);
+  } catch {
+    return []; // xdotool answers 1 when it finds nothing
+  }
+}
+
+// Sessions not yet stopped: ended with their processes when the test process
+// goes, however it goes (a failed hook, a timeout, a signal).
+const sessions = new Set();
+function endAll() {
+  for (const s of sessions) {
     try {
-      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) return true;
+      s.driverProc.kill("SIGKILL");
+    } catch {
+      // already gone
+    }
+    killProcesses(s.home.home);
+  }
+  sessions.clear();
+}
+process.on("exit", endAll);
+for (const signal of ["SIGINT", "SIGTERM"]) {
+  process.once(signal, () => {
+    endAll();
+    process.exit(130);
+  });
+}
+
+// The processes (the app and WebKit's helpers) running with this HOME: a
+// private temporary folder, so they are this test's own.
+function processesOf(homeDir) {
+  const marker = `HOME=${homeDir}\0`;
+  const found = [];
+  for (const pid of readdirSync("/proc")) {
+    if (!/^\d+$/.test(pid) || Number(pid) === process.pid) continue;
+    try {
+      if (/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "latin1"))) continue;
+      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) found.push(Number(pid));
     } catch {
       // gone, or not ours to read
     }
   }
-  return false;
+  return found;
+}
+
+const isRunning = (homeDir) => processesOf(homeDir).length > 0;
+
+function killProcesses(homeDir) {
+  for (const pid of processesOf(homeDir)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
 }
 
 // Starts WebKitWebDriver with the isolated environment, then a session that
 // launches the app. Automation is on only because the driver started it.
 // `binary` and `extraEnv` let the benchmarks start the app through a wrapper.
-export async function launch({ home = makeHome(), timeoutMs = 20000, binary = APP, extraEnv = {} } = {}) {
+export async function launch({ home = makeHome(), timeoutMs = 90000, binary = APP, extraEnv = {} } = {}) {
   const display = await ensureDisplay();
   const port = await freePort();
   const env = { ...appEnv(home, display), ...extraEnv };
@@ -207,14 +286,112 @@ export async function launch({ home = makeHome(), timeoutMs = 20000, binary = AP
     "webkitgtk:browserOptions": { binary, args: [] },
   };
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities);
-  const driver = await Promise.race([
-    builder.build(),
-    sleep(timeoutMs).then(() => {
-      throw new Error(`session did not start: ${driverLog}`);
-    }),
-  ]);
-  await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });
-  return new AppSession({ home, display, driverProc, port, driver });
+  let driver;
+  try {
+    driver = await Promise.race([
+      builder.build(),
+      sleep(timeoutMs).then(() => {
+        throw new Error(`the session did not start within ${timeoutMs / 1000} s: ${driverLog}`);
+      }),
+    ]);
+    await driver.manage().setTimeouts({ script: 60000, pageLoad: 60000, implicit: 0 });
+  } catch (error) {
+    driverProc.kill("SIGKILL");
+    killProcesses(home.home);
+    throw error;
+  }
+  const session = new AppSession({ home, display, driverProc, port, driver });
+  sessions.add(session);
+  return session;
+}
+
+// The app of one test file, on one home: `ensure()` answers the running app
+// when it is still alive and free, else ends what is left of it and starts a
+// fresh one on the same home (the stored workspace is kept), so that a test
+// that lost the app does not take the following ones down. `ready` waits for
+// what a test may rely on once the app is up (by default the dashboard).
+// With `tidy`, a live app is also brought back to a usable studio: unlocked,
+// with no page dialog, popover or command palette left open.
+// Call `ensure()` from a `beforeEach` hook and `stop()` from `after`.
+export function keepApp({ home = makeHome(), ready = dashboardShown, tidy = false, launchOptions = {} } = {}) {
+  let app = null;
+  const keeper = {
+    home,
+    get app() {
+      return app;
+    },
+    async ensure() {
+      if (app && (await app.alive()) && (!tidy || (await tidyStudio(app).then(() => true, () => false)))) return app;
+      await keeper.restart();
+      return app;
+    },
+    async restart() {
+      await app?.stop().catch(() => {});
+      app = null;
+      const fresh = await launch({ home, ...launchOptions });
+      try {
+        await ready?.(fresh);
+      } catch (error) {
+        await fresh.stop().catch(() => {});
+        throw error;
+      }
+      app = fresh;
+      return app;
+    },
+    // Ends the app (as the user closes it), keeping the home.
+    async close() {
+      await app?.stop().catch(() => {});
+      app = null;
+    },
+    async stop({ keepHome = false } = {}) {
+      await keeper.close();
+      if (!keepHome) removeHome(home);
+    },
+  };
+  return keeper;
+}
+
+// keepApp for a test file, with its hooks: before each test `onApp` gets the
+// live app; after the last one the app and its home go.
+export function appPerTest(options, onApp) {
+  const keeper = keepApp(options);
+  beforeEach(async () => onApp(await keeper.ensure()));
+  after(() => keeper.stop());
+  return keeper;
+}
+
+// A new folder in the test home (for exports, pictures, ...).
+export function folderIn(home, name) {
+  const dir = join(home.home, name);
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+// Unlocks a locked studio and closes what a failed test left open.
+async function tidyStudio(session) {
+  const open = () =>
+    session.driver.executeScript(
+      `return document.querySelectorAll("[data-slot=lock-screen], [role=dialog], [role=listbox], [data-command-palette], [data-radix-popper-content-wrapper]").length`,
+    );
+  await waitFor(
+    async () => {
+      if ((await open()) === 0) return true;
+      const unlock = await session.driver.findElements(By.css("[data-slot=lock-screen] button"));
+      if (unlock.length) await unlock[0].click();
+      else await session.driver.actions().sendKeys(Key.ESCAPE).perform();
+      await sleep(300);
+      return (await open()) === 0;
+    },
+    { what: "a tidy studio", timeout: 15000, interval: 200 },
+  );
+}
+
+// The studio is open on its dashboard.
+export async function dashboardShown(session) {
+  await waitFor(
+    () => session.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')"),
+    { what: "the dashboard" },
+  );
 }
 
 export function removeHome(home) {
@@ -236,22 +413,66 @@ async function focusDialog(session, title, timeout) {
 }
 
 // Runs one command palette entry with a real click (Ctrl+K, then the item).
+// A busy page can miss the first Ctrl+K: it is pressed again while no
+// palette has opened.
 export async function runPaletteCommand(session, id) {
   const count = (css) => session.driver.executeScript(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
   // A palette closed a moment ago may still be fading out.
   await waitFor(async () => (await count("[data-command-palette]")) === 0, { what: "the palette to close" });
-  await pressCtrl(session, "k");
+  let pressedAt = 0;
   const item = await waitFor(
-    async () => (await session.driver.findElements(By.css(`[data-command-palette][data-state=open] [data-command-id=${id}]`)))[0],
-    { what: `the command ${id}` },
+    async () => {
+      const found = (await session.driver.findElements(By.css(`[data-command-palette][data-state=open] [data-command-id=${id}]`)))[0];
+      if (found) return found;
+      if (Date.now() - pressedAt > 5000 && (await count("[data-command-palette]")) === 0) {
+        pressedAt = Date.now();
+        await pressCtrl(session, "k");
+      }
+      return null;
+    },
+    { what: `the command ${id} in the command palette`, interval: 100 },
   );
   await item.click();
+}
+
+// True while a visible window titled exactly `title` is on the app's display.
+export function dialogShown(session, title) {
+  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  try {
+    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], {
+      env: { ...process.env, DISPLAY: session.display },
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    return found.toString().trim() !== "";
+  } catch {
+    return false; // nothing found, or the window went while xdotool looked
+  }
+}
+
+// Answers a file dialog like `answerFileDialog`, and answers it again while
+// it stays open (a chooser on a busy machine can miss typed keys). Not for a
+// save that asks before replacing a file: that question keeps the chooser up.
+export async function answerFileDialogSurely(session, title, path, { attempts = 3 } = {}) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      await answerFileDialog(session, title, path, attempt === 1 ? {} : { timeout: 2000 });
+    } catch (error) {
+      if (attempt === 1) throw error;
+      // it closed meanwhile
+    }
+    try {
+      await waitFor(() => !dialogShown(session, title), { what: `the dialog "${title}" to close`, timeout: 10000 });
+      return;
+    } catch (error) {
+      if (attempt === attempts) throw error;
+    }
+  }
 }
 
 // Answers the app's real file dialog (the in-process GTK chooser) with
 // xdotool: `path` is typed as the file's location and confirmed; `null`
 // cancels with Escape. Start the dialog command first without awaiting it.
-export async function answerFileDialog(session, title, path, { timeout = 10000 } = {}) {
+export async function answerFileDialog(session, title, path, { timeout = WAIT } = {}) {
   const { id, xdotool } = await focusDialog(session, title, timeout);
   if (path === null) {
     xdotool("key", "Escape");
@@ -303,7 +524,7 @@ export function appPid(home) {
   return null;
 }
 
-export async function waitForExit(pid, { timeout = 10000 } = {}) {
+export async function waitForExit(pid, { timeout = WAIT } = {}) {
   await waitFor(
     () => {
       try {
@@ -340,7 +561,7 @@ export async function pressCtrl(session, key, { shift = false } = {}) {
 // app without waiting for its orderly close. `before` runs right before the
 // message goes out (to make a last change). Resolves once the app has exited,
 // with the time (Date.now()) at which the server took the message.
-export async function closeWindow(session, { before, timeout = 10000 } = {}) {
+export async function closeWindow(session, { before, timeout = WAIT } = {}) {
   const pid = appPid(session.home);
   const id = Number.parseInt(await session.windowId(), 16);
   await before?.();
@@ -422,7 +643,7 @@ export async function windowScreenshot(session, name) {
   const file = join(ARTIFACTS, `${name}.png`);
   execFileSync("import", ["-window", await session.windowId(), file], {
     env: { ...process.env, DISPLAY: session.display },
-    timeout: 15000,
+    timeout: 60000,
   });
   return file;
 }
@@ -430,7 +651,7 @@ export async function windowScreenshot(session, name) {
 // Answers a save dialog by typing `folder` in front of the name the page
 // proposed, so the file lands in that folder under the proposed name (which
 // the test then sees in the saved path). The folder must exist.
-export async function saveIntoFolder(session, title, folder, { timeout = 10000 } = {}) {
+export async function saveIntoFolder(session, title, folder, { timeout = WAIT } = {}) {
   const { id, xdotool } = await focusDialog(session, title, timeout);
   // The name entry has the focus with the name's stem selected: Home keeps it.
   xdotool("key", "Home", "type", "--delay", "2", `${folder.replace(/\/+$/, "")}/`);
@@ -455,7 +676,7 @@ export async function newToasts(session) {
 
 // Waits for a toast with exactly `text` among those shown since `markToasts`;
 // answers all of them.
-export async function nextToast(session, text, { timeout = 10000 } = {}) {
+export async function nextToast(session, text, { timeout = WAIT } = {}) {
   let seen = [];
   try {
     await waitFor(
@@ -469,4 +690,200 @@ export async function nextToast(session, text, { timeout = 10000 } = {}) {
     throw new Error(`expected the toast "${text}", saw ${JSON.stringify(seen)}`);
   }
   return seen;
+}
+
+// --- Helpers for the screen tests: the page, the stored workspace, the
+// screens' own controls and exports through the real save dialog.
+import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes as cryptoRandomBytes } from "node:crypto";
+
+export const WORKSPACE_KEY = "quorvel-studio-encrypted-v1";
+export const AUDIT_KEY = "quorvel-audit-log-v1";
+
+export const js = (session, script, ...args) => session.driver.executeScript(script, ...args);
+export const countOf = (session, css) => js(session, `return document.querySelectorAll(${JSON.stringify(css)}).length`);
+// The trimmed texts of the elements matching `css`.
+export const textsOf = (session, css) =>
+  js(session, `return [...document.querySelectorAll(${JSON.stringify(css)})].map((e) => e.textContent.trim())`);
+
+// Opens a module from its sidebar row and waits for `ready` (screens may load
+// on first use). A closing dialog or palette can take the first click: the
+// click is repeated until the screen shows.
+export async function openModule(session, key, ready) {
+  let clickedAt = 0;
+  await waitFor(
+    async () => {
+      if (await countOf(session, ready)) return true;
+      if (Date.now() - clickedAt > 2000) {
+        clickedAt = Date.now();
+        await session.driver.findElement(By.css(`button.studio-nav-item[data-module-key="${key}"]`)).click();
+      }
+      return false;
+    },
+    { what: `the ${key} screen (${ready})`, interval: 150 },
+  );
+}
+
+const sessionKeys = new Map();
+function workspaceKey(secret, salt, iterations) {
+  const id = `${secret}:${salt}:${iterations}`;
+  if (!sessionKeys.has(id)) sessionKeys.set(id, pbkdf2Sync(Buffer.from(secret, "utf8"), Buffer.from(salt, "base64"), iterations, 32, "sha256"));
+  return sessionKeys.get(id);
+}
+
+export const storageSecret = (session) => js(session, "return window.hostBridge.storageSecret");
+
+// The stored workspace, decrypted the way the store does (PBKDF2-SHA-256 of
+// the storage secret and the envelope's salt, AES-256-GCM), or null.
+export async function storedWorkspace(session) {
+  const text = (await storageItems(session))[WORKSPACE_KEY];
+  if (!text) return null;
+  const envelope = JSON.parse(text);
+  const key = workspaceKey(await storageSecret(session), envelope.salt, envelope.iterations);
+  const sealed = Buffer.from(envelope.ciphertext, "base64");
+  const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(envelope.iv, "base64"));
+  decipher.setAuthTag(sealed.subarray(sealed.length - 16));
+  return JSON.parse(Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8"));
+}
+
+// Waits until the stored workspace passes `check` (saves follow a change by
+// a moment) and answers it; the failure shows what was stored last.
+export async function waitForStored(session, check, what) {
+  let last = null;
+  try {
+    return await waitFor(async () => {
+      last = await storedWorkspace(session);
+      return last !== null && check(last) ? last : null;
+    }, { what });
+  } catch (error) {
+    throw new Error(`${error.message}; stored last: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  }
+}
+
+// Replaces the stored workspace by `change(stored)` and restarts the app on
+// it: a fixture made of the app's own records. Needs a stored workspace (any
+// change saves one) and no change still on its way to the store.
+export async function seedWorkspace(keeper, change) {
+  let app = keeper.app;
+  const text = (await storageItems(app))[WORKSPACE_KEY];
+  assert.ok(text, "a stored workspace to seed from");
+  const envelope = JSON.parse(text);
+  const snapshot = change(await storedWorkspace(app));
+  const key = workspaceKey(await storageSecret(app), envelope.salt, envelope.iterations);
+  const iv = cryptoRandomBytes(12);
+  const cipher = createCipheriv("aes-256-gcm", key, iv);
+  const sealed = Buffer.concat([cipher.update(JSON.stringify(snapshot), "utf8"), cipher.final(), cipher.getAuthTag()]);
+  const seeded = JSON.stringify({ ...envelope, iv: iv.toString("base64"), ciphertext: sealed.toString("base64"), createdAt: Date.now() });
+  await js(app, "localStorage.setItem(arguments[0], arguments[1])", WORKSPACE_KEY, seeded);
+  app = await keeper.restart();
+  return app;
+}
+
+// Chooses `label` in the Radix select whose trigger matches `trigger`.
+export async function chooseOption(session, trigger, label) {
+  await waitFor(
+    async () => {
+      if (!(await countOf(session, "[role=listbox]"))) await session.driver.findElement(By.css(trigger)).click();
+      const options = await session.driver.findElements(By.css("[role=listbox] [role=option]"));
+      for (const option of options) {
+        if ((await option.getText()).trim() === label) {
+          await option.click();
+          return true;
+        }
+      }
+      return false;
+    },
+    { what: `the option "${label}" of ${trigger}`, interval: 200 },
+  );
+  await waitFor(async () => (await countOf(session, "[role=listbox]")) === 0, { what: "the select to close" });
+}
+
+// Replaces the text of an input as the user types it (select all, then the keys).
+export async function typeInto(session, css, text) {
+  const input = await session.driver.findElement(By.css(css));
+  await input.click();
+  await pressCtrl(session, "a");
+  await input.sendKeys(Key.BACK_SPACE);
+  if (text !== "") await input.sendKeys(text);
+  return input;
+}
+
+// Sets a native color input (the popover's system color chooser is not part
+// of the page) the way a pick does: its value, then an input event.
+export async function pickNativeColor(session, css, hex) {
+  await js(
+    session,
+    `const input = document.querySelector(arguments[0]);
+     const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+     set.call(input, arguments[1]);
+     input.dispatchEvent(new Event("input", { bubbles: true }));`,
+    css,
+    hex,
+  );
+}
+
+// Clicks `css` (an export button), answers the save dialog with `path` and
+// waits for "Saved to <path>"; answers the file's bytes.
+export async function exportThroughDialog(session, css, path, { title = "Save File" } = {}) {
+  await markToasts(session);
+  await session.driver.findElement(By.css(css)).click();
+  await answerFileDialogSurely(session, title, path);
+  await nextToast(session, `Saved to ${path}`);
+  return readFileSync(path);
+}
+
+// Clicks `css` and cancels the save dialog it opens.
+export async function cancelExport(session, css, { title = "Save File" } = {}) {
+  await markToasts(session);
+  await session.driver.findElement(By.css(css)).click();
+  await answerFileDialogSurely(session, title, null);
+}
+
+// Clicks `css` inside the element `within`, after moving the pointer over
+// `within` (its tool buttons show on hover).
+export async function hoverClick(session, within, css) {
+  await session.driver.actions().move({ origin: within }).perform();
+  const button = await within.findElement(By.css(css));
+  await waitFor(async () => (await button.click(), true), { what: `a click on ${css}`, timeout: 10000 });
+}
+
+// Pastes `text` into the input matching `css`: focus, then the whole text in
+// one input event, as a paste from the clipboard arrives.
+export async function pasteInto(session, css, text) {
+  await js(
+    session,
+    `const input = document.querySelector(arguments[0]);
+     input.focus();
+     const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+     set.call(input, arguments[1]);
+     input.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste", data: arguments[1] }));`,
+    css,
+    text,
+  );
+}
+
+// Clicks the element matching `css` as the user does; while an overlay that
+// is fading out still takes the click, or the element is being replaced,
+// the click is tried again.
+export async function clickOn(session, css) {
+  await waitFor(
+    async () => {
+      await (await session.driver.findElement(By.css(css))).click();
+      return true;
+    },
+    { what: `a click on ${css}`, interval: 200 },
+  );
+}
+
+// Closes an open popover (a color chooser, a select) with Escape and waits
+// until it has gone.
+export async function closePopover(session) {
+  await waitFor(
+    async () => {
+      if ((await countOf(session, "[data-radix-popper-content-wrapper]")) === 0) return true;
+      await session.driver.actions().sendKeys(Key.ESCAPE).perform();
+      await sleep(300);
+      return (await countOf(session, "[data-radix-popper-content-wrapper]")) === 0;
+    },
+    { what: "the popover to close", interval: 200 },
+  );
 }

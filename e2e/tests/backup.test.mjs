@@ -1,19 +1,19 @@
 // The export centre's import and backup panel in the real app: an encrypted
 // backup through the real save dialog, a restore through the real open dialog
 // and the page's confirmation, palette files imported; damaged or invalid
-// files are refused without a change. One home for the whole file; the tests
-// run in order and build on the backup the first one writes.
-import { test, before, after } from "node:test";
+// files are refused without a change. One home for the whole file (a fresh
+// app when a test lost it); the tests run in order and build on the backup
+// the first one writes.
+import { test, before, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import {
   answerFileDialog,
+  answerFileDialogSurely,
   closeWindow,
-  launch,
-  makeHome,
+  keepApp,
   markToasts,
   newToasts,
   nextToast,
@@ -31,7 +31,8 @@ const AUDIT = "quorvel-audit-log-v1";
 const SNAPSHOT_KEYS = ["palettes", "gradients", "projects", "brandKits", "history", "settings", "theme", "activeProjectId"];
 const ENVELOPE_KEYS = ["v", "kdf", "iterations", "salt", "iv", "ciphertext", "brandHash", "createdAt"];
 
-const home = makeHome();
+const keeper = keepApp();
+const home = keeper.home;
 const backups = join(home.home, "Pigmora-Backups");
 const work = join(home.home, "Work");
 const secretFile = join(home.data, "com.quorveltech.pigmora/storage-secret");
@@ -44,19 +45,20 @@ let backup = null;
 before(async () => {
   mkdirSync(backups);
   mkdirSync(work);
-  await start();
-  secret = readFileSync(secretFile, "utf8").trim();
+});
+
+beforeEach(async () => {
+  app = await keeper.ensure();
+  secret ??= readFileSync(secretFile, "utf8").trim();
   assert.match(secret, /^[0-9a-f]{64}$/);
 });
 
 after(async () => {
-  await app?.stop();
-  removeHome(home);
+  await keeper.stop();
 });
 
 async function start() {
-  app = await launch({ home });
-  await waitFor(() => count("[data-module=dashboard]"), { what: "the dashboard", timeout: 15000 });
+  app = await keeper.restart();
 }
 
 const $ = (css) => app.driver.findElement(By.css(css));
@@ -148,7 +150,7 @@ const storedSnapshot = async () => JSON.parse(await decrypt(JSON.parse((await st
 // Waits until the stored workspace holds `check`'s condition (saves follow 400 ms after a change).
 async function waitForStored(check, what) {
   let last;
-  await waitFor(async () => check((last = await storedSnapshot())), { what, timeout: 5000 }).catch(() =>
+  await waitFor(async () => check((last = await storedSnapshot())), { what }).catch(() =>
     assert.fail(`${what}: stored ${JSON.stringify(last?.palettes?.map((p) => p.name))}`),
   );
   return last;
@@ -165,29 +167,8 @@ async function noAlert() {
   await assert.rejects(app.driver.switchTo().alert(), (e) => e.name === "NoSuchAlertError");
 }
 
-const openDialogShown = () => {
-  const env = { ...process.env, DISPLAY: app.display };
-  try {
-    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Open File$"], { env, stdio: ["ignore", "pipe", "ignore"] });
-    return found.toString().trim() !== "";
-  } catch {
-    return false; // nothing found, or the window went while xdotool looked
-  }
-};
-
-// Answers the open dialog with `path`; on a busy machine the chooser can miss
-// the typed keys, and then the answer is given again.
-async function answerOpen(path) {
-  for (let attempt = 1; ; attempt++) {
-    await answerFileDialog(app, "Open File", path);
-    try {
-      await waitFor(() => !openDialogShown(), { what: "the open dialog to close", timeout: 3000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
+// Answers the open dialog with `path`, again if the chooser missed the keys.
+const answerOpen = (path) => answerFileDialogSurely(app, "Open File", path);
 
 // Starts a restore or an import and answers its open dialog with `path`.
 async function restoreFrom(path) {
@@ -295,7 +276,7 @@ test("a restore through the open dialog brings back the backed-up workspace, and
 
   const when = await app.driver.executeScript("return new Date(arguments[0]).toLocaleString()", backup.file.createdAt);
   await restoreFrom(backup.path);
-  const question = await app.driver.wait(until.alertIsPresent(), 10000);
+  const question = await app.driver.wait(until.alertIsPresent(), 30000, "the restore question");
   assert.equal(
     await question.getText(),
     [`Restore backup from ${when}?`, "This will REPLACE all current data.", "", "Palettes: 2", "Gradients: 1", "Brand Kits: 1", "Projects: 0"].join("\n"),
@@ -314,7 +295,6 @@ test("a restore through the open dialog brings back the backed-up workspace, and
   assert.deepEqual(await paletteCards(), backup.cards);
 
   await closeWindow(app);
-  await app.stop();
   await start();
   assert.deepEqual(await paletteCards(), backup.cards);
   await openExport();
@@ -329,7 +309,7 @@ test("a declined confirmation changes nothing", async () => {
   const before = await storageItems(app);
 
   await restoreFrom(backup.path);
-  const question = await app.driver.wait(until.alertIsPresent(), 10000);
+  const question = await app.driver.wait(until.alertIsPresent(), 30000, "the restore question");
   assert.match(await question.getText(), /^Restore backup from .*\?\nThis will REPLACE all current data\./);
   await question.dismiss();
   await panelIdle();

@@ -1,16 +1,17 @@
 // File access through the host, in the real app: what the page may write and
 // read, what it is refused, and how the real dialogs widen the scope.
-// One app for the whole file; the tests run in order and build on the folder
-// the first one creates.
-import { test, before, after } from "node:test";
+// One app for the whole file (a fresh one when a test lost it); the tests run
+// in order and build on the folder the first one creates.
+import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { createHash, randomBytes } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { answerFileDialog, invokeBytes, launch, makeHome, removeHome } from "../harness.mjs";
+import { answerFileDialog, invokeBytes, keepApp } from "../harness.mjs";
 
 let app;
-const home = makeHome();
+const keeper = keepApp({ ready: null });
+const home = keeper.home;
 const pigmora = join(home.documents, "Pigmora");
 const forbidden = (path) => ({ error: `forbidden path: ${path}` });
 
@@ -27,12 +28,11 @@ async function pick(command, title, path, defaultPath) {
   return answer;
 }
 
-before(async () => {
-  app = await launch({ home });
+beforeEach(async () => {
+  app = await keeper.ensure();
 });
 after(async () => {
-  await app?.stop();
-  removeHome(home);
+  await keeper.stop();
 });
 
 test("the scope's own folders can be created, and folders below them", async () => {

@@ -1,9 +1,9 @@
 // The generator and the palette exports in the real app: shuffle and locks,
 // saving into the store, and exports through the real save dialog, including
 // the fallback to a download when the write of the picked path fails.
-// One app for the whole file; the tests run in order and build on the palette
-// the first one saves.
-import { test, before, after, mock } from "node:test";
+// One app for the whole file (a fresh one when a test lost it); the tests run
+// in order and build on the palette the first one saves.
+import { test, before, beforeEach, after, mock } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync, rmSync } from "node:fs";
@@ -11,9 +11,10 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { PNG } from "pngjs";
 import { createServer } from "vite";
-import { ROOT, answerFileDialog, launch, makeHome, pressCtrl, removeHome, sleep, waitFor } from "../harness.mjs";
+import { ROOT, answerFileDialog, keepApp, pressCtrl, sleep, waitFor } from "../harness.mjs";
 
-const home = makeHome();
+const keeper = keepApp();
+const home = keeper.home;
 const pigmora = join(home.documents, "Pigmora");
 // The dialog's title when the page gives none.
 const SAVE_DIALOG = "Save File";
@@ -38,15 +39,17 @@ before(async () => {
     optimizeDeps: { noDiscovery: true, include: [] },
   });
   formats = await vite.ssrLoadModule("/palettes/exportFormats.ts");
-  app = await launch({ home });
-  await waitFor(() => count("[data-module=dashboard]"), { what: "the dashboard", timeout: 15000 });
+});
+
+beforeEach(async () => {
+  app = await keeper.ensure();
 });
 
 after(async () => {
-  await app?.stop();
+  await keeper.close();
   await vite?.close();
   unlockFolder(join(pigmora, "locked"));
-  removeHome(home);
+  await keeper.stop();
 });
 
 const $ = (css) => app.driver.findElement(By.css(css));

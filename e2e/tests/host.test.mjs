@@ -1,17 +1,17 @@
-import { test, before, after } from "node:test";
+import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { launch, makeHome, removeHome, waitFor } from "../harness.mjs";
+import { keepApp, waitFor } from "../harness.mjs";
 
 let app;
-const home = makeHome();
+// The first test reads the served page itself: no wait for the studio.
+const keeper = keepApp({ ready: null });
 
-before(async () => {
-  app = await launch({ home });
+beforeEach(async () => {
+  app = await keeper.ensure();
 });
 after(async () => {
-  await app?.stop();
-  removeHome(home);
+  await keeper.stop();
 });
 
 test("the served page carries the splash before any script runs", async () => {
@@ -92,12 +92,9 @@ test("the main window has its configured title, size and minimum", async () => {
 
 test("local storage written in one run is there in the next", async () => {
   await app.driver.executeScript("localStorage.setItem('e2e-probe', 'kept across runs')");
-  await app.quit();
-  await app.stop();
-  app = await launch({ home });
+  app = await keeper.restart();
   const value = await waitFor(() => app.driver.executeScript("return localStorage.getItem('e2e-probe')"), {
     what: "stored value",
-    timeout: 5000,
   });
   assert.equal(value, "kept across runs");
 });

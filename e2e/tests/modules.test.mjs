@@ -1,22 +1,18 @@
 // Every module of the studio opens in the real app without reaching the crash
 // screen, by its sidebar row and by its keyboard shortcut.
-import { test, before, after } from "node:test";
+import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
-import { launch, makeHome, pressCtrl, removeHome, sleep, waitFor, windowScreenshot } from "../harness.mjs";
+import { keepApp, pressCtrl, sleep, waitFor, windowScreenshot } from "../harness.mjs";
 
-const home = makeHome();
+const keeper = keepApp();
 let app;
 
-before(async () => {
-  app = await launch({ home });
-  await waitFor(() => app.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')"), {
-    what: "the dashboard",
-  });
+beforeEach(async () => {
+  app = await keeper.ensure();
 });
 after(async () => {
-  await app?.stop();
-  removeHome(home);
+  await keeper.stop();
 });
 
 const modules = [
@@ -43,7 +39,7 @@ async function state() {
   }`);
 }
 
-test("each module opens from its sidebar row with a real screen", { timeout: 120000 }, async () => {
+test("each module opens from its sidebar row with a real screen", { timeout: 300000 }, async () => {
   for (const [key] of modules) {
     await app.driver.findElement(By.css(`button.studio-nav-item[data-module-key="${key}"]`)).click();
     const s = await waitFor(async () => {
@@ -56,7 +52,7 @@ test("each module opens from its sidebar row with a real screen", { timeout: 120
   }
 });
 
-test("each module opens from its keyboard shortcut", { timeout: 120000 }, async () => {
+test("each module opens from its keyboard shortcut", { timeout: 300000 }, async () => {
   // Bulk is Ctrl+Shift+B; the other letters are plain Ctrl.
   for (const [key, shortcut] of [...modules].reverse()) {
     await app.driver.executeScript("document.activeElement?.blur?.()");

@@ -1,21 +1,22 @@
 // The studio shell in the real app: start-up, dashboard, module shortcut,
 // command palette, theme, lock screen and crash screen. The tests run in
-// order on one app, each starting where the previous one ended; screenshots
-// go to build/e2e-artifacts for a look by eye.
-import { test, before, after } from "node:test";
+// order on one app, each starting where the previous one ended (a fresh app
+// when the previous test lost it); screenshots go to build/e2e-artifacts for
+// a look by eye.
+import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { launch, makeHome, pressCtrl, removeHome, sleep, storageItems, waitFor, windowScreenshot } from "../harness.mjs";
+import { keepApp, pressCtrl, sleep, storageItems, waitFor, windowScreenshot } from "../harness.mjs";
 
-const home = makeHome();
+// The first test looks at the page before the studio opens: no wait for it.
+const keeper = keepApp({ ready: null });
 let app;
 
-before(async () => {
-  app = await launch({ home });
+beforeEach(async () => {
+  app = await keeper.ensure();
 });
 after(async () => {
-  await app?.stop();
-  removeHome(home);
+  await keeper.stop();
 });
 
 const js = (script, ...args) => app.driver.executeScript(script, ...args);
@@ -108,12 +109,12 @@ async function styleMismatches(theme) {
 async function assertThemeStyles(theme) {
   let last = [];
   // Buttons blend their colours for 150 ms after a switch.
-  await waitFor(async () => (last = await styleMismatches(theme)).length === 0, { timeout: 3000, what: `${theme} styles` })
+  await waitFor(async () => (last = await styleMismatches(theme)).length === 0, { timeout: 10000, what: `${theme} styles` })
     .catch(() => undefined);
   assert.deepEqual(last, [], `${theme} theme`);
 }
 
-test("starts on the splash, then shows the dashboard of a fresh workspace", { timeout: 60000 }, async () => {
+test("starts on the splash, then shows the dashboard of a fresh workspace", { timeout: 300000 }, async () => {
   // The splash is in the served page, so it is there before the studio opens.
   const first = await js(`return { splash: !!document.querySelector("[data-slot=splash-screen]"), studio: !!document.querySelector("[data-module]") }`);
   if (first.studio) {
@@ -140,14 +141,14 @@ test("starts on the splash, then shows the dashboard of a fresh workspace", { ti
   await settledShot("studio-dashboard-dark");
 });
 
-test("Ctrl+3 opens the palette manager and marks its sidebar row", { timeout: 60000 }, async () => {
+test("Ctrl+3 opens the palette manager and marks its sidebar row", { timeout: 300000 }, async () => {
   await pressCtrl(app, "3");
   await shown("[data-module=palettes]", "the palette manager");
   assert.deepEqual(await activeNav(), ["palettes"]);
   assert.equal(await text("[data-slot=title-bar-module]"), "Palettes");
 });
 
-test("Ctrl+K opens the command palette and closes it again", { timeout: 60000 }, async () => {
+test("Ctrl+K opens the command palette and closes it again", { timeout: 300000 }, async () => {
   await openPalette();
   assert.equal(await js("return document.activeElement?.dataset.slot"), "command-input");
   assert.equal(await count(`${paletteOpen} [data-slot=command-item]`), 18);
@@ -165,7 +166,7 @@ test("Ctrl+K opens the command palette and closes it again", { timeout: 60000 },
   assert.equal(await count("[data-module=palettes]"), 1, "the module stays");
 });
 
-test('"Toggle Theme" puts "light" on the root element and closes the palette', { timeout: 60000 }, async () => {
+test('"Toggle Theme" puts "light" on the root element and closes the palette', { timeout: 300000 }, async () => {
   await openPalette();
   await app.driver.actions().sendKeys("toggle theme").perform();
   await waitFor(async () => (await count(`${paletteOpen} [data-slot=command-item]`)) === 1, { what: "the filtered list" });
@@ -175,7 +176,7 @@ test('"Toggle Theme" puts "light" on the root element and closes the palette', {
   assert.equal(await count("button[aria-label='Toggle theme'] [data-icon=moon]"), 1);
 });
 
-test("body, card, primary button and sidebar take the theme's token values", { timeout: 60000 }, async () => {
+test("body, card, primary button and sidebar take the theme's token values", { timeout: 300000 }, async () => {
   await pressCtrl(app, "1");
   await shown("[data-module=dashboard]", "the dashboard");
   // Nothing under the pointer: hover looks would change the colours.
@@ -188,7 +189,7 @@ test("body, card, primary button and sidebar take the theme's token values", { t
   await assertThemeStyles("dark");
 });
 
-test('"Lock Studio" locks with two "storage.lock" entries; "Unlock Studio" returns to the same module', { timeout: 60000 }, async () => {
+test('"Lock Studio" locks with two "storage.lock" entries; "Unlock Studio" returns to the same module', { timeout: 300000 }, async () => {
   await pressCtrl(app, "9");
   await shown("[data-module=history]", "the history module");
   const before = (await auditLog()).length;
@@ -222,7 +223,7 @@ test('"Lock Studio" locks with two "storage.lock" entries; "Unlock Studio" retur
   assert.equal(log.length, before + 3);
 });
 
-test("a screen that throws shows the crash screen and records the crash", { timeout: 60000 }, async () => {
+test("a screen that throws shows the crash screen and records the crash", { timeout: 300000 }, async () => {
   const before = (await auditLog()).length;
   await js("window.__pigmoraTestThrow = true");
   await pressCtrl(app, "2");

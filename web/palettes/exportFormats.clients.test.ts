@@ -91,7 +91,9 @@ describe("CSS read by lightningcss", () => {
   });
 });
 
-describe("Tailwind configuration loaded by Tailwind CSS v3", () => {
+// Tailwind and Style Dictionary load and compile at first use, and rsvg-convert
+// is a process of its own: seconds on a busy machine.
+describe("Tailwind configuration loaded by Tailwind CSS v3", { timeout: 120_000 }, () => {
   it("compiles the fifth color's class to that color", async () => {
     const configPath = join(workDir, "tailwind.config.js");
     writeFileSync(configPath, paletteToTailwindConfig(twenty));
@@ -117,7 +119,7 @@ describe("Tailwind configuration loaded by Tailwind CSS v3", () => {
   });
 });
 
-describe("design tokens read by Style Dictionary with the Tokens Studio transforms", () => {
+describe("design tokens read by Style Dictionary with the Tokens Studio transforms", { timeout: 120_000 }, () => {
   register(StyleDictionary);
 
   async function readTokens(text: string) {
@@ -157,7 +159,7 @@ describe("design tokens read by Style Dictionary with the Tokens Studio transfor
   });
 });
 
-describe("SVG card rendered by rsvg-convert", () => {
+describe("SVG card rendered by rsvg-convert", { timeout: 120_000 }, () => {
   function render(svg: string, width: number, height: number): PNG {
     const svgPath = join(workDir, "card.svg");
     writeFileSync(svgPath, svg);

@@ -18,7 +18,9 @@ if (!available) {
   console.warn(`Skipping the independent format check: ${PYTHON} cannot import the cryptography module (Debian package python3-cryptography).`);
 }
 
-describe.skipIf(!available)("the envelope, checked independently", () => {
+// Each case starts Python, which derives the key anew (210,000 PBKDF2 rounds):
+// a second on a quiet machine, many on a busy one.
+describe.skipIf(!available)("the envelope, checked independently", { timeout: 120_000 }, () => {
   let dir: string;
   beforeAll(() => {
     dir = mkdtempSync(join(tmpdir(), "pigmora-envelope-"));

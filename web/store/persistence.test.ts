@@ -98,7 +98,7 @@ describe("saveEncryptedState", () => {
     const newer = m.persistence.saveEncryptedState();
     await Promise.all([older, newer]);
     expect((await decryptStored()).palettes).toEqual([]);
-  }, 30_000);
+  }, 120_000);
 });
 
 describe("salt reuse", () => {

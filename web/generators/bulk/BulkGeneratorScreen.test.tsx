@@ -325,6 +325,7 @@ describe("saving as palettes", () => {
     expect(notify.success).toHaveBeenCalledWith("Saved 1 palette (10 colors total)");
   });
 
+  // Ten thousand swatches rendered in jsdom: a minute on a busy machine.
   it("stores 10,000 colors as 500 palettes", async () => {
     render(<BulkGeneratorScreen />);
     fireEvent.click(byTestId("bulk-count-10K"));
@@ -336,7 +337,7 @@ describe("saving as palettes", () => {
     expect([names[0], names[499]]).toEqual(["Bulk spectrum 500/500", "Bulk spectrum 1/500"]);
     expect(studio().history).toHaveLength(200);
     expect(notify.success).toHaveBeenCalledWith("Saved 500 palettes (10000 colors total)");
-  }, 30_000);
+  }, 180_000);
 });
 
 describe("the swatch grid at 10,000 colors", () => {

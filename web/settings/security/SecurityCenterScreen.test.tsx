@@ -261,7 +261,7 @@ describe("Lock now", () => {
       expect(document.querySelector("[data-slot=lock-screen]")).not.toBeNull();
       expect(screen.queryByTestId("security-screen")).toBeNull();
       fireEvent.click(screen.getByRole("button", { name: /Unlock Studio/ }));
-      await waitFor(() => expect(screen.queryByTestId("security-screen")).not.toBeNull(), { timeout: 5000 });
+      await waitFor(() => expect(screen.queryByTestId("security-screen")).not.toBeNull(), { timeout: 30_000 });
       expect(rowValue("security-encryption", "Session")).toBe("Unlocked");
       // The unlock entry is appended just after the screen is back; whether the
       // first refresh sees it is a race, so wait for it and refresh.
