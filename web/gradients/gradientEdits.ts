@@ -66,8 +66,8 @@ export function stopColorPaint(hex: string): { backgroundColor: string } {
 function isValidBackground(css: string): boolean {
   for (const [, digits] of css.matchAll(HEX_COLORS)) if (!CSS_HEX.test(digits!)) return false;
   // The engine's own verdict where there is one, for everything besides hex colors.
-  const supports = globalThis.CSS?.supports;
-  return typeof supports !== "function" || supports.call(globalThis.CSS, "background-image", css);
+  const engine = globalThis.CSS as typeof CSS | undefined;
+  return typeof engine?.supports !== "function" || engine.supports("background-image", css);
 }
 
 /**
