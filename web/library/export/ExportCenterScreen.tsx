@@ -2,6 +2,7 @@ import { useMemo, useRef, useState } from "react";
 import { DownloadIcon } from "lucide-react";
 import { useStudio } from "@/store";
 import { saveTextExport } from "@/palettes/fileSaver";
+import { saveWithNotice } from "@/palettes/saveNotice";
 import { notify } from "@/shell/ui";
 import { PageHeader } from "@/shell/widgets";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "@/library/backup";
@@ -68,13 +69,7 @@ export function ExportCenterScreen() {
   async function runExport() {
     const writer = target && exportWriter(target, shownFormat);
     if (!writer) return;
-    try {
-      const answer = await writer.save();
-      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : `Saved to ${answer}`);
-    } catch (error) {
-      console.error("[Quorvel Export] Export failed:", error);
-      notify.error("Export failed");
-    }
+    await saveWithNotice(() => writer.save());
   }
 
   async function runPanel(action: PanelAction) {
@@ -93,18 +88,13 @@ export function ExportCenterScreen() {
   }
 
   async function exportAllJson() {
+    // Only files that were written count; every dialog cancelled says nothing.
     const count = await exportAllPalettesAsJson(palettes);
-    notify.success(`Exported ${count} palettes as JSON`);
+    if (count > 0) notify.success(`Exported ${count} palettes as JSON`);
   }
 
   async function exportAllCss() {
-    try {
-      const answer = await saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css");
-      notify.success(answer === null ? "All palettes exported as CSS" : `Saved to ${answer}`);
-    } catch (error) {
-      console.error("[Quorvel Export] Export failed:", error);
-      notify.error("Export failed");
-    }
+    await saveWithNotice(() => saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css"));
   }
 
   const empty = palettes.length === 0 && gradients.length === 0 && brandKits.length === 0;

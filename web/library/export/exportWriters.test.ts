@@ -155,15 +155,16 @@ describe("all palettes", () => {
     try {
       const start = Date.now();
       const startedAt: number[] = [];
-      savers.saveJsonExport.mockImplementation(async () => {
+      // The second dialog is cancelled: only two files are written.
+      savers.saveJsonExport.mockImplementation(async (name) => {
         startedAt.push(Date.now() - start);
-        return null;
+        return name === "b-b.json" ? null : `/home/u/${name}`;
       });
       const run = exportAllPalettesAsJson([makePalette("A", []), makePalette("B b", []), makePalette("C", [])]);
       await vi.advanceTimersByTimeAsync(599);
       expect(startedAt).toEqual([0, 200]);
       await vi.advanceTimersByTimeAsync(1);
-      expect(await run).toBe(3);
+      expect(await run).toBe(2);
       expect(startedAt).toEqual([0, 200, 600]);
       expect(savers.saveJsonExport.mock.calls.map(([name]) => name)).toEqual(["a.json", "b-b.json", "c.json"]);
     } finally {
@@ -173,12 +174,12 @@ describe("all palettes", () => {
 
   it("as JSON: goes on after a palette whose save fails", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    savers.saveJsonExport.mockRejectedValueOnce(new Error("disk full"));
+    savers.saveJsonExport.mockRejectedValueOnce(new Error("disk full")).mockResolvedValueOnce("/home/u/b.json");
     vi.useFakeTimers();
     try {
       const run = exportAllPalettesAsJson([makePalette("A", []), makePalette("B", [])]);
       await vi.advanceTimersByTimeAsync(200);
-      expect(await run).toBe(2);
+      expect(await run).toBe(1);
       expect(savers.saveJsonExport).toHaveBeenCalledTimes(2);
     } finally {
       vi.useRealTimers();

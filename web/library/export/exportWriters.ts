@@ -127,19 +127,22 @@ const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout
 
 /**
  * Saves every palette as its own JSON file, one after the other, waiting
- * 0, 200, 400 … ms before each; answers how many palettes it went through.
+ * 0, 200, 400 … ms before each; answers how many files were written (a
+ * cancelled dialog or a failed save does not count).
  */
 export async function exportAllPalettesAsJson(palettes: readonly Palette[]): Promise<number> {
+  let written = 0;
   for (const [index, palette] of palettes.entries()) {
     await sleep(BULK_JSON_STEP_MS * index);
     try {
-      await saveJsonExport(`${exportBaseName("palette", palette.name)}.json`, paletteToJson(palette));
+      const answer = await saveJsonExport(`${exportBaseName("palette", palette.name)}.json`, paletteToJson(palette));
+      if (answer) written++;
     } catch (error) {
       // One palette that fails does not stop the others.
       console.error("[Quorvel Export] Palette JSON export failed:", error);
     }
   }
-  return palettes.length;
+  return written;
 }
 
 export interface ExportLists {
