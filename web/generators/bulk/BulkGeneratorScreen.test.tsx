@@ -199,6 +199,13 @@ describe("BulkGeneratorScreen", () => {
     choose(byTestId("bulk-strategy"), "Harmony Variations");
     fireEvent.change(byTestId("bulk-seed"), { target: { value: "blue" } });
     expect((byTestId("bulk-seed") as HTMLInputElement).value).toBe("blue");
+    // Generation cannot read a name, so the swatch paints no color either.
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("transparent");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "#3b82" } });
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("transparent");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "#3b8" } });
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("rgb(51, 187, 136)");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "blue" } });
     await generate(360);
     expect(new Set(shownHexes())).toEqual(new Set([hsl(0, 40, 35)]));
   });

@@ -74,11 +74,25 @@ describe("Appearance", () => {
     ["text that is no hex", "blue", "#6366f1"],
     ["digits without #", "00ff00", "#00ff00"],
     ["surrounding blanks", " #112233 ", "#112233"],
-  ])("the accent field stores %s as %s and shows the stored value", (_case, typed, stored) => {
+  ])("the accent field stores %s as %s and shows the stored value once left", (_case, typed, stored) => {
     show();
     fireEvent.change(accentText(), { target: { value: typed } });
     expect(settings().accentColor).toBe(stored);
+    expect(accentText().value).toBe(typed);
+    fireEvent.blur(accentText());
     expect(accentText().value).toBe(stored);
+  });
+
+  it("the accent field can be typed into key by key", () => {
+    show();
+    const stored: string[] = [];
+    for (const typed of ["", "#", "#f", "#f0", "#f05", "#f05a", "#f05a2", "#f05a28"]) {
+      fireEvent.change(accentText(), { target: { value: typed } });
+      expect(accentText().value).toBe(typed);
+      stored.push(settings().accentColor);
+    }
+    // Each complete value is stored the moment it is typed; the rest leaves the last one.
+    expect(stored).toEqual(["#6366f1", "#6366f1", "#6366f1", "#6366f1", "#f05", "#f05", "#f05", "#f05a28"]);
   });
 
   it("the swatch opens a color input that stores every change", () => {

@@ -5,3 +5,4 @@ export { ColorFormatList } from "./color-format-list";
 export { SwatchCard } from "./swatch-card";
 export { AddColorTile, ShuffleTile } from "./tiles";
 export { tileSize, type TileSize } from "./tile-size";
+export { useDraftField, type DraftFieldOptions, type DraftFieldProps } from "./use-draft-field";
