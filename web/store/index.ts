@@ -18,7 +18,10 @@ export {
   isSessionUnlocked,
   encryptString,
   decryptString,
+  decryptWithKey,
+  deriveEnvelopeKey,
   hasWebCrypto,
+  sessionSalt,
   KDF_ITERATIONS,
 } from "./crypto";
 export {
@@ -27,6 +30,7 @@ export {
   enableAutoSave,
   disableAutoSave,
   clearEncryptedState,
+  removeSetAsideWorkspaces,
   flushPendingSave,
   isSavingBlocked,
   WORKSPACE_KEY,
