@@ -327,18 +327,20 @@ function variant(change) {
 }
 
 async function sealedElsewhere() {
-  // Same salt, another installation's secret.
-  const key = await sessionKey(backup.file.payload.salt, "f".repeat(64));
+  // Another installation's secret, under a salt of its own.
+  const salt = Buffer.from(crypto.getRandomValues(new Uint8Array(16))).toString("base64");
+  const key = await sessionKey(salt, "f".repeat(64));
   const iv = crypto.getRandomValues(new Uint8Array(12));
   const sealed = await crypto.subtle.encrypt({ name: "AES-GCM", iv }, key, new TextEncoder().encode(JSON.stringify(backup.snapshot)));
   return variant((f) => {
+    f.payload.salt = salt;
     f.payload.iv = Buffer.from(iv).toString("base64");
     f.payload.ciphertext = Buffer.from(sealed).toString("base64");
   });
 }
 
 test("damaged backups are refused with the reason and change nothing", async () => {
-  const undecryptable = "Restore failed: Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)";
+  const damaged = "Restore failed: Invalid backup file — its encrypted data is damaged";
   const cases = [
     [
       "flipped-byte",
@@ -347,9 +349,14 @@ test("damaged backups are refused with the reason and change nothing", async () 
         sealed[Math.floor(sealed.length / 2)] ^= 0x01;
         f.payload.ciphertext = sealed.toString("base64");
       }),
-      undecryptable,
+      damaged,
     ],
-    ["other-installation", await sealedElsewhere(), undecryptable],
+    [
+      "other-installation",
+      await sealedElsewhere(),
+      "Restore failed: Backup was made by another Pigmora installation — backups open only on the installation that made them",
+    ],
+    ["short-iv", variant((f) => (f.payload.iv = "AAAA")), damaged],
     ["wrong-marker", variant((f) => (f.magic = "QUORVEL-BACKUP-2")), "Restore failed: Invalid backup file — wrong magic marker"],
     ["plain-snapshot", JSON.stringify(backup.snapshot, null, 2), "Restore failed: Invalid backup file — wrong magic marker"],
     ["truncated", backup.text.slice(0, 200), "Restore failed: Invalid backup file — not a valid JSON document"],

@@ -8,9 +8,11 @@ import { AccessibilityCheckerScreen } from "./AccessibilityCheckerScreen";
 installDomStubs();
 
 let success: ReturnType<typeof vi.spyOn>;
+let error: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
   success = vi.spyOn(notify, "success").mockImplementation(() => {});
+  error = vi.spyOn(notify, "error").mockImplementation(() => {});
 });
 
 afterEach(() => {
@@ -110,12 +112,11 @@ describe("AccessibilityCheckerScreen", () => {
   describe("suggestions", () => {
     it.each([
       ["#ffffff", "#7c3aed", "a11y-reach-aa", "#FFFFFF", "5.70", "5.7"],
-      ["#ffffff", "#7c3aed", "a11y-reach-aaa", "#FAFAFA", "5.46", "5.5"],
       ["#888888", "#ffffff", "a11y-reach-aa", "#737373", "4.74", "4.7"],
       ["#888888", "#ffffff", "a11y-reach-aaa", "#545454", "7.57", "7.6"],
-      ["#777777", "#ffffff", "a11y-lighten", "#FAFAFA", "1.04", "1.0"],
+      ["#ffffff", "#e67e22", "a11y-reach-aa", "#292929", "5.11", "5.1"],
+      ["#ffffff", "#e67e22", "a11y-reach-aaa", "#000000", "7.37", "7.4"],
       ["#000000", "#ffffff", "a11y-darken", "#000000", "21.00", "21.0"],
-      ["#12", "#ffffff", "a11y-reach-aa", "#12", "0.00", "0.0"],
     ])("%s on %s with %s proposes %s", (fg, bg, button, hex, shown, notified) => {
       render(<AccessibilityCheckerScreen />);
       pair(fg, bg);
@@ -123,6 +124,20 @@ describe("AccessibilityCheckerScreen", () => {
       expect(screen.getByTestId("a11y-suggestion-hex").textContent).toBe(hex);
       expect(screen.getByTestId("a11y-suggestion-ratio").textContent).toBe(`Ratio: ${shown}:1`);
       expect(success).toHaveBeenCalledExactlyOnceWith(`Suggested color: ${hex} (ratio: ${notified}:1)`);
+    });
+
+    it.each([
+      ["#ffffff", "#7c3aed", "a11y-reach-aaa", "No text color can reach 7:1 on this background"],
+      ["#777777", "#ffffff", "a11y-lighten", "A lighter foreground cannot reach 4.5:1 on this background"],
+      ["#12", "#ffffff", "a11y-reach-aa", "Enter a complete foreground and background color first"],
+    ])("%s on %s with %s says it cannot and changes nothing", (fg, bg, button, message) => {
+      render(<AccessibilityCheckerScreen />);
+      pair(fg, bg);
+      fireEvent.click(screen.getByTestId(button));
+      expect(suggestionCard()).toBeNull();
+      expect(success).not.toHaveBeenCalled();
+      expect(error).toHaveBeenCalledExactlyOnceWith(message);
+      expect([fgInput().value, bgInput().value]).toEqual([fg, bg]);
     });
 
     it("keeps the card while a color is edited, its ratio following the background", () => {

@@ -9,7 +9,7 @@ import { ColorField } from "./ColorField";
 import { CriterionRow } from "./CriterionRow";
 import { SuggestionButton } from "./SuggestionButton";
 import { ratioText } from "./ratioText";
-import { suggestAccessibleColor, type SuggestionDirection } from "./suggestAccessibleColor";
+import { noSuggestionText, suggestAccessibleColor, type SuggestionDirection } from "./suggestAccessibleColor";
 
 const INITIAL_FOREGROUND = "#ffffff";
 const INITIAL_BACKGROUND = "#7c3aed";
@@ -63,6 +63,11 @@ export function AccessibilityCheckerScreen() {
 
   function suggest(target: number, direction: SuggestionDirection) {
     const hex = suggestAccessibleColor(foreground, background, target, direction);
+    // Nothing that meets the target: say so, and leave everything as it was.
+    if (hex === null) {
+      notify.error(noSuggestionText(foreground, background, target, direction));
+      return;
+    }
     setSuggestion(hex);
     const ratio = ratioText(evaluateContrast(hex, background).ratio, 1);
     notify.success(`Suggested color: ${hex.toUpperCase()} (ratio: ${ratio}:1)`);

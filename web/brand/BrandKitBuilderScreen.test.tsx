@@ -248,15 +248,16 @@ describe("export", () => {
   });
 
   it.each([
-    ["brand-export-css", null, "Brand kit CSS exported"],
-    ["brand-export-guide", null, "Brand guide exported"],
+    ["brand-export-css", null, null],
+    ["brand-export-guide", null, null],
     ["brand-export-css", "/home/u/kit.css", "Saved to /home/u/kit.css"],
-    ["brand-export-guide", "kit.md", "Saved to kit.md"],
+    ["brand-export-guide", "kit.md", "Downloaded kit.md"],
   ])("%s answered %j tells %j", async (testId, answer, text) => {
     save.mockResolvedValue(answer);
     show(named);
     await act(async () => click(testId));
-    expect(notify.success).toHaveBeenCalledWith(text);
+    if (text === null) expect(notify.success).not.toHaveBeenCalled();
+    else expect(notify.success).toHaveBeenCalledWith(text);
   });
 
   it("reports a failed save", async () => {

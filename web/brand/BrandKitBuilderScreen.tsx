@@ -14,7 +14,6 @@ function exportBrandCss(kit: BrandKit): Promise<void> {
     exportFileName(kit.name, "brand-kit", ".css"),
     brandKitToCssVariables(kit),
     "text/css",
-    "Brand kit CSS exported",
   );
 }
 
@@ -23,7 +22,6 @@ function exportBrandGuide(kit: BrandKit): Promise<void> {
     exportFileName(kit.name, "brand-kit", ".md"),
     brandKitToMarkdown(kit),
     "text/markdown",
-    "Brand guide exported",
   );
 }
 

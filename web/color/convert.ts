@@ -61,6 +61,16 @@ export function isValidHex(hex: string): boolean {
   return VALID_HEX.test(hex.trim());
 }
 
+/**
+ * The hex value a typed or pasted text stands for, kept as typed apart from
+ * the blanks around it and with "#" put in front; null when it is no valid hex.
+ */
+export function typedHexValue(text: string): string | null {
+  const trimmed = text.trim();
+  if (!isValidHex(trimmed)) return null;
+  return trimmed.startsWith("#") ? trimmed : `#${trimmed}`;
+}
+
 interface HueParts {
   hue: number;
   max: number;

@@ -3,6 +3,7 @@ export {
   hexToRgb,
   hslToRgb,
   isValidHex,
+  typedHexValue,
   rgbToCmyk,
   rgbToHex,
   rgbToHsl,

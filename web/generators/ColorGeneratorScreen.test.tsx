@@ -167,31 +167,56 @@ describe("ColorGeneratorScreen", () => {
   });
 
   describe("seed entry", () => {
-    it("shows no colors for a partial seed and a full palette once it parses", () => {
+    it("keeps the palette and its locks while the seed is typed key by key", () => {
       show();
-      lockTile(0);
-      fireEvent.change(seedField(), { target: { value: "#12" } });
-      expect(seedField().value).toBe("#12");
-      expect(tiles()).toHaveLength(0);
-      expect(screen.getByRole("button", { name: "Add" })).toBeTruthy();
-      expect(screen.getByRole("button", { name: "Shuffle" })).toBeTruthy();
-      for (const card of screen.getAllByTestId("generator-rule-card")) {
-        expect(card.querySelectorAll("[data-hex]")).toHaveLength(0);
+      lockTile(1);
+      const locked = swatches()[1]!;
+      const swatch = screen.getByTestId("generator-seed-swatch");
+      const cases: [typed: string, parses: boolean][] = [
+        ["", false],
+        ["#", false],
+        ["#3", false],
+        ["#3b", false],
+        ["#3b8", true],
+        ["#3b82", false],
+        ["#3b82f", false],
+        ["#3b82f6", true],
+      ];
+      let palette = swatches();
+      for (const [typed, parses] of cases) {
+        fireEvent.change(seedField(), { target: { value: typed } });
+        expect(seedField().value, typed).toBe(typed);
+        expect(seedField().getAttribute("aria-invalid"), typed).toBe(String(!parses));
+        if (parses) {
+          const fresh = generateHarmony(typed, "analogous", 5);
+          expect(swatches().map((s) => s.hex), typed).toEqual(fresh.map((hex, i) => (i === 1 ? locked.hex : hex)));
+          palette = swatches();
+          // The swatch paints the parsed color: #3b8 is #33bb88.
+          expect(swatch.style.backgroundColor, typed).toBe(typed === "#3b8" ? "rgb(51, 187, 136)" : "rgb(59, 130, 246)");
+        } else {
+          expect(swatches(), typed).toEqual(palette);
+          expect(swatch.style.backgroundColor, typed).toBe("transparent");
+        }
+        expect(swatches()[1], typed).toEqual(locked);
+        expect(tiles(), typed).toHaveLength(5);
       }
-      expect((screen.getByTestId("generator-save") as HTMLButtonElement).disabled).toBe(true);
-
-      fireEvent.change(seedField(), { target: { value: "#123" } });
-      expect(swatches().map((s) => s.hex)).toEqual(generateHarmony("#123", "analogous", 5));
-      expect(swatches().some((s) => s.locked)).toBe(false);
     });
 
-    it.each([
-      ["", "#"],
-      ["abc", "#abc"],
-    ])("stores %j as %j", (typed, stored) => {
+    it("goes back to the stored seed on blur while the text does not parse", () => {
       show();
-      fireEvent.change(seedField(), { target: { value: typed } });
-      expect(seedField().value).toBe(stored);
+      const seed = seedField().value;
+      fireEvent.change(seedField(), { target: { value: "#12" } });
+      fireEvent.blur(seedField());
+      expect(seedField().value).toBe(seed);
+      expect(seedField().getAttribute("aria-invalid")).toBe("false");
+    });
+
+    it("puts # in front of a seed typed without it", () => {
+      show();
+      fireEvent.change(seedField(), { target: { value: "abc" } });
+      expect(swatches().map((s) => s.hex)).toEqual(generateHarmony("#abc", "analogous", 5));
+      fireEvent.blur(seedField());
+      expect(seedField().value).toBe("#abc");
     });
 
     it.each(["#12345g", "#1234567", "#12 3"])("refuses %j and keeps the seed", (typed) => {

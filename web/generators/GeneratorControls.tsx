@@ -19,9 +19,17 @@ import {
   SelectValue,
   Slider,
 } from "@/shell/ui";
-import { ColorFormatList } from "@/shell/widgets";
+import { ColorFormatList, useDraftField } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
-import { MAX_SIZE, MIN_SIZE, seedFromEntry, withInputs, type GeneratorState } from "./generatorState";
+import {
+  MAX_SIZE,
+  MIN_SIZE,
+  parsableSeed,
+  seedFromEntry,
+  seedSwatchColor,
+  withInputs,
+  type GeneratorState,
+} from "./generatorState";
 import { harmonyRuleOptions, isHarmonyChoice, ruleCardOptions } from "./harmonyRules";
 
 /** Stable: runs one transition of the screen state. */
@@ -118,6 +126,13 @@ export const SeedField = memo(function SeedField({
   apply: Apply;
   onShuffle: () => void;
 }) {
+  // While the text does not parse, the palette and its locks stay as they are.
+  const field = useDraftField({
+    value: seed,
+    toStored: parsableSeed,
+    commit: (next) => apply((s) => withInputs(s, { seed: next })),
+    accepts: (text) => seedFromEntry(text) !== null,
+  });
   return (
     <div className="flex flex-col gap-2 md:col-span-3">
       <Label htmlFor={id}>Seed Color</Label>
@@ -127,8 +142,9 @@ export const SeedField = memo(function SeedField({
             <button
               type="button"
               aria-label="Pick seed color"
+              data-testid="generator-seed-swatch"
               className="size-8 shrink-0 rounded-md border"
-              style={{ backgroundColor: seed }}
+              style={{ backgroundColor: seedSwatchColor(field.value) }}
             />
           </PopoverTrigger>
           <PopoverContent align="start" className="studio-no-drag flex w-64 flex-col gap-2 p-3">
@@ -152,11 +168,7 @@ export const SeedField = memo(function SeedField({
           className="font-mono"
           spellCheck={false}
           autoComplete="off"
-          value={seed}
-          onChange={(event) => {
-            const next = seedFromEntry(event.target.value);
-            if (next !== null) apply((s) => withInputs(s, { seed: next }));
-          }}
+          {...field}
         />
         <Button
           variant="outline"

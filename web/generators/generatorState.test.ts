@@ -7,7 +7,9 @@ import {
   regenerateToken,
   removeToken,
   replaceToken,
+  parsableSeed,
   seedFromEntry,
+  seedSwatchColor,
   shuffle,
   toggleLock,
   withInputs,
@@ -100,6 +102,20 @@ describe("withInputs", () => {
   it("ignores the seed on the Random rule", () => {
     const state = withInputs(withInputs(start(), { seed: "#12" }), { harmony: "custom" });
     expect(state.tokens).toHaveLength(5);
+  });
+});
+
+describe("parsableSeed and seedSwatchColor", () => {
+  it.each([
+    ["#3b8", "#3b8", "#33bb88"],
+    ["3b82f6", "#3b82f6", "#3b82f6"],
+    ["#3b82", null, "transparent"],
+    ["#3b82f", null, "transparent"],
+    ["#", null, "transparent"],
+    ["blue", null, "transparent"],
+  ])("%j generates from %j and paints %j", (typed, seed, paint) => {
+    expect(parsableSeed(typed)).toBe(seed);
+    expect(seedSwatchColor(seed ?? typed)).toBe(paint);
   });
 });
 

@@ -1,6 +1,6 @@
 // The generator's screen-local state and its transitions. Nothing here touches
 // the store; saving is the screen's job.
-import { guessColorName, randomHex, type ColorToken } from "@/color";
+import { guessColorName, hexToRgb, randomHex, rgbToHex, type ColorToken } from "@/color";
 import { generateHarmony, makeToken } from "@/color/generate";
 import { MAX_PALETTE_COLORS, type PaletteType, type StudioSettings } from "@/store";
 import { isHarmonyChoice } from "./harmonyRules";
@@ -97,6 +97,21 @@ export function seedFromEntry(text: string): string | null {
   const typed = text.trim();
   if (!PARTIAL_HEX.test(typed)) return null;
   return typed.startsWith("#") ? typed : `#${typed}`;
+}
+
+/**
+ * The seed to generate from for a typed text: only a color that parses (three
+ * or six digits). Anything short of that leaves the palette as it is.
+ */
+export function parsableSeed(text: string): string | null {
+  const seed = seedFromEntry(text);
+  return seed !== null && hexToRgb(seed) !== null ? seed : null;
+}
+
+/** The color a seed text paints, or none ("transparent") while it does not parse. */
+export function seedSwatchColor(text: string): string {
+  const rgb = hexToRgb(text);
+  return rgb ? rgbToHex(rgb) : "transparent";
 }
 
 const editToken = (

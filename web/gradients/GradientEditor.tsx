@@ -15,7 +15,7 @@ import {
   Slider,
 } from "@/shell/ui";
 import { CopyButton } from "@/shell/widgets";
-import { gradientPaint, gradientTypeOptions, isGradientType, MAX_OFFERED_STOPS } from "./gradientEdits";
+import { gradientPaint, gradientTypeOptions, stopColorPaint, isGradientType, MAX_OFFERED_STOPS } from "./gradientEdits";
 import { gradientPresets, presetPatch, presetThumbnail } from "./gradientPresets";
 import { StopRow } from "./StopRow";
 
@@ -133,7 +133,7 @@ export function GradientEditor({ gradient, onDuplicate, onDelete }: GradientEdit
               data-testid="gradient-stop-marker"
               title={`${stop.hex} @ ${stop.position}%`}
               className="absolute top-0 h-full w-3 -translate-x-1/2 rounded-sm border-2 border-white outline outline-1 outline-black/30 transition-transform hover:scale-110"
-              style={{ left: `${stop.position}%`, backgroundColor: stop.hex }}
+              style={{ left: `${stop.position}%`, ...stopColorPaint(stop.hex) }}
             />
           ))}
         </div>

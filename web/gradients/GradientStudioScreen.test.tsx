@@ -326,13 +326,14 @@ describe("export", () => {
 
   it.each([
     ["a path", "/home/u/Documents/Pigmora/my.css", "Saved to /home/u/Documents/Pigmora/my.css"],
-    ["a download name", "my.css", "Saved to my.css"],
-    ["nothing (dialog cancelled)", null, "Gradient CSS exported"],
+    ["a download name", "my.css", "Downloaded my.css"],
+    ["nothing (dialog cancelled)", null, null],
   ])("tells the user when the saver answers %s", async (_case, answer, text) => {
     save.mockResolvedValue(answer);
     show(gradient("My", twoStops));
     await exportCss();
-    expect(notify.success).toHaveBeenCalledWith(text);
+    if (text === null) expect(notify.success).not.toHaveBeenCalled();
+    else expect(notify.success).toHaveBeenCalledWith(text);
   });
 
   it("reports a failed save", async () => {

@@ -14,7 +14,6 @@ function exportGradientCss(gradient: Gradient): Promise<void> {
     exportFileName(gradient.name, "gradient", ".css"),
     gradientToCssFile(gradient),
     "text/css",
-    "Gradient CSS exported",
   );
 }
 

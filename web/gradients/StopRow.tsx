@@ -2,7 +2,7 @@ import { Trash2Icon } from "lucide-react";
 import { useStudio } from "@/store";
 import type { GradientStop } from "@/store/types";
 import { Button, Input, Popover, PopoverContent, PopoverTrigger, Slider } from "@/shell/ui";
-import { acceptStopHex, colorInputValue, MIN_STOPS } from "./gradientEdits";
+import { acceptStopHex, colorInputValue, MIN_STOPS, stopColorPaint } from "./gradientEdits";
 
 interface StopRowProps {
   gradientId: string;
@@ -27,7 +27,7 @@ export function StopRow({ gradientId, stop, number, stopCount }: StopRowProps) {
             data-testid="gradient-stop-swatch"
             aria-label={`Color of stop ${number}`}
             className="size-7 shrink-0 rounded-md border"
-            style={{ backgroundColor: stop.hex }}
+            style={stopColorPaint(stop.hex)}
           />
         </PopoverTrigger>
         <PopoverContent align="start" className="studio-no-drag w-56 p-3">

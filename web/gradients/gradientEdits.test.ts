@@ -1,4 +1,4 @@
-import { acceptStopHex, colorInputValue, paintableGradient, typeLabel } from "./gradientEdits";
+import { acceptStopHex, colorInputValue, gradientPaint, paintableGradient, stopColorPaint, typeLabel } from "./gradientEdits";
 
 describe("acceptStopHex", () => {
   it.each([
@@ -39,7 +39,7 @@ describe("paintableGradient", () => {
     "linear-gradient(135deg, #112233 0%, #445566 100%)",
     "radial-gradient(circle, #eb3349 0%, #f45c43 100%)",
     "conic-gradient(from 0deg, #7c3aed 0%, #ec4899 33.333333333333336%)",
-    "linear-gradient(135deg, #ab 0%, #abcdef 100%)",
+    "linear-gradient(135deg, #abcd 0%, #abcdef80 100%)",
     "LINEAR-GRADIENT(90deg, rgb(1, 2, 3), hsl(10, 20%, 30%))",
   ])("paints %j", (css) => {
     expect(paintableGradient(css)).toBe(css);
@@ -53,8 +53,19 @@ describe("paintableGradient", () => {
     ["a declaration break", "linear-gradient(90deg, #fff, #000); color: red"],
     ["no function at all", "#112233"],
     ["empty text", ""],
+    ["a stop still being typed", "linear-gradient(135deg, #ab 0%, #abcdef 100%)"],
+    ["a bare hash", "linear-gradient(135deg, # 0%, #abcdef 100%)"],
+    ["five digits", "radial-gradient(circle, #abcde 0%, #fff 100%)"],
+    ["a non-hex digit", "linear-gradient(90deg, #abcdeg 0%, #fff 100%)"],
   ])("does not paint text with %s", (_case, css) => {
     expect(paintableGradient(css)).toBeUndefined();
+  });
+
+  it("paints nothing, explicitly, where it cannot paint the CSS", () => {
+    expect(gradientPaint("linear-gradient(135deg, #ab 0%, #abcdef 100%)")).toEqual({ backgroundImage: "none" });
+    expect(gradientPaint("linear-gradient(135deg, #abc 0%, #abcdef 100%)")).toEqual({
+      backgroundImage: "linear-gradient(135deg, #abc 0%, #abcdef 100%)",
+    });
   });
 });
 
@@ -65,5 +76,18 @@ describe("typeLabel", () => {
     ["", ""],
   ])("%j shows as %j", (type, label) => {
     expect(typeLabel(type)).toBe(label);
+  });
+});
+
+describe("stopColorPaint", () => {
+  it.each([
+    ["#abc", "#abc"],
+    ["#abcd", "#abcd"],
+    ["#aabbcc", "#aabbcc"],
+    ["#ab", "transparent"],
+    ["#", "transparent"],
+    ["#abcde", "transparent"],
+  ])("%j paints %j", (hex, paint) => {
+    expect(stopColorPaint(hex)).toEqual({ backgroundColor: paint });
   });
 });

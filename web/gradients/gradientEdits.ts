@@ -53,16 +53,38 @@ const GRADIENT_FUNCTIONS = new Set([
 ]);
 const PAINTABLE_CHARACTERS = /^[A-Za-z0-9#%.,()\s+-]*$/;
 
-/** The CSS text as a background image, or undefined when it is not a plain gradient. */
+// A CSS hex color has 3, 4, 6 or 8 digits; "#ab" while a stop is being typed has not.
+const HEX_COLORS = /#([0-9A-Za-z]*)/g;
+const CSS_HEX = /^(?:[0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/;
+
+/** A stop's own paint: its color when that is valid CSS, else none at all. */
+export function stopColorPaint(hex: string): { backgroundColor: string } {
+  const digits = hex.startsWith("#") ? hex.slice(1) : null;
+  return { backgroundColor: digits !== null && CSS_HEX.test(digits) ? hex : "transparent" };
+}
+
+function isValidBackground(css: string): boolean {
+  for (const [, digits] of css.matchAll(HEX_COLORS)) if (!CSS_HEX.test(digits!)) return false;
+  // The engine's own verdict where there is one, for everything besides hex colors.
+  const engine = globalThis.CSS as typeof CSS | undefined;
+  return typeof engine?.supports !== "function" || engine.supports("background-image", css);
+}
+
+/**
+ * The CSS text as a background image, or undefined when it is not a plain
+ * gradient or not valid CSS.
+ */
 export function paintableGradient(css: string): string | undefined {
   if (!PAINTABLE_CHARACTERS.test(css)) return undefined;
   const names = [...css.matchAll(/([A-Za-z-]+)\(/g)].map((match) => match[1]!.toLowerCase());
   if (names.length === 0 || !names.every((name) => GRADIENT_FUNCTIONS.has(name))) return undefined;
-  return css;
+  return isValidBackground(css) ? css : undefined;
 }
 
-/** Inline style that paints a gradient's CSS, or nothing when it is not safe to paint. */
-export function gradientPaint(css: string): { backgroundImage?: string } {
-  const image = paintableGradient(css);
-  return image === undefined ? {} : { backgroundImage: image };
+/**
+ * Inline style that paints a gradient's CSS, or explicitly nothing: the engine
+ * ignores an invalid inline value and would go on painting the previous one.
+ */
+export function gradientPaint(css: string): { backgroundImage: string } {
+  return { backgroundImage: paintableGradient(css) ?? "none" };
 }

@@ -1,5 +1,7 @@
 import {
+  MAX_FILE_STEM_BYTES,
   brandKitToCssVariables,
+  capFileStem,
   brandKitToMarkdown,
   escapeXml,
   exportCredit,
@@ -473,5 +475,36 @@ describe("file names", () => {
     ['a\\b<c>d"e|f*', "a-b-c-d-e-f-"],
   ])("fileBaseName(%j) is %j", (name, base) => {
     expect(fileBaseName(name)).toBe(base);
+  });
+});
+
+describe("long file names", () => {
+  const bytes = (text: string) => new TextEncoder().encode(text).length;
+
+  it.each([
+    ["ASCII", "a".repeat(400), "a".repeat(120)],
+    ["exactly the limit", "b".repeat(120), "b".repeat(120)],
+    // Two bytes each: 60 fit, the 61st would cross the limit.
+    ["two-byte letters", "é".repeat(200), "é".repeat(60)],
+    // Three bytes each: 40 fit exactly.
+    ["three-byte letters", "日".repeat(100), "日".repeat(40)],
+    // One byte, then four-byte emoji: 29 of them reach 117 bytes, the 30th would make 121.
+    ["emoji after one byte", `x${"🎨".repeat(60)}`, `x${"🎨".repeat(29)}`],
+    // A family emoji is one character of 25 bytes: it goes whole or not at all.
+    ["joined emoji", `${"a".repeat(100)}👨‍👩‍👧‍👦`, "a".repeat(100)],
+    ["an accent kept with its letter", `${"a".repeat(119)}e\u0301`, "a".repeat(119)],
+  ])("capFileStem cuts %s at a character boundary", (_case, stem, capped) => {
+    expect(capFileStem(stem)).toBe(capped);
+    expect(bytes(capFileStem(stem))).toBeLessThanOrEqual(MAX_FILE_STEM_BYTES);
+  });
+
+  it("caps every naming rule", () => {
+    const long = "Sunset ".repeat(60);
+    expect(bytes(fileBaseName(long))).toBeLessThanOrEqual(120);
+    expect(fileBaseName(long).startsWith("sunset-sunset-")).toBe(true);
+    expect(paletteFileSlug(long).length).toBeLessThanOrEqual(120);
+    // The cut does not leave the slug ending in a separator.
+    expect(paletteFileSlug(long).endsWith("-")).toBe(false);
+    expect(paletteFileSlug("ab ".repeat(200))).toMatch(/^(ab-)*ab$/);
   });
 });

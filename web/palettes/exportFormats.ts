@@ -365,21 +365,52 @@ export function brandKitToMarkdown(kit: ExportBrandKit): string {
 
 /** The palette manager's file names: "My Palette!!" gives "my-palette". */
 export function paletteFileSlug(name: string): string {
-  const slug = name
-    .toLowerCase()
-    .replace(/[^a-z0-9-]+/g, "-")
-    .replace(/^-+|-+$/g, "");
+  const slug = capFileStem(name.toLowerCase().replace(/[^a-z0-9-]+/g, "-")).replace(/^-+|-+$/g, "");
   return slug === "" ? "palette" : slug;
+}
+
+/** Proposed names keep at most this many UTF-8 bytes before the extension. */
+export const MAX_FILE_STEM_BYTES = 120;
+
+const utf8Length = (text: string): number => new TextEncoder().encode(text).length;
+
+function characters(text: string): Iterable<string> {
+  // Whole user-perceived characters where the engine can tell them, so a cut
+  // never splits an emoji or a letter from its accent.
+  if (typeof Intl.Segmenter === "function") {
+    return [...new Intl.Segmenter(undefined, { granularity: "grapheme" }).segment(text)].map((s) => s.segment);
+  }
+  return text;
+}
+
+/**
+ * A file name's stem cut to `maxBytes` of UTF-8 at a character boundary:
+ * long names make names that file systems (255 bytes) and their dialogs refuse.
+ */
+export function capFileStem(stem: string, maxBytes = MAX_FILE_STEM_BYTES): string {
+  if (utf8Length(stem) <= maxBytes) return stem;
+  let kept = "";
+  let bytes = 0;
+  for (const character of characters(stem)) {
+    const size = utf8Length(character);
+    if (bytes + size > maxBytes) break;
+    kept += character;
+    bytes += size;
+  }
+  return kept;
 }
 
 /**
  * File names of gradients, brand kits and the export centre: "Brand  Kit One"
  * gives "brand-kit-one". Characters that no file name may hold (path
- * separators and the ones Windows refuses) become "-" as well.
+ * separators and the ones Windows refuses) become "-" as well. Long names
+ * are cut (see `capFileStem`).
  */
 export function fileBaseName(name: string): string {
-  return name
-    .toLowerCase()
-    .replace(/\s+/g, "-")
-    .replace(/[<>:"/\\|?*\u0000-\u001f]/g, "-");
+  return capFileStem(
+    name
+      .toLowerCase()
+      .replace(/\s+/g, "-")
+      .replace(/[<>:"/\\|?*\u0000-\u001f]/g, "-"),
+  );
 }

@@ -323,6 +323,8 @@ describe("ColorPickerScreen", () => {
     ])("accepts %j as %j", (typed, stored) => {
       render(<ColorPickerScreen />);
       fireEvent.change(hexInput(), { target: { value: typed } });
+      // Stored at once; the field shows it as stored once it is left.
+      fireEvent.blur(hexInput());
       expect(current()).toBe(stored);
       expect(screen.getByTestId("picker-preview").textContent).toContain(
         `See how ${stored.toUpperCase()} behaves`,
@@ -330,11 +332,27 @@ describe("ColorPickerScreen", () => {
       expect(history()).toEqual([]);
     });
 
-    it.each(["#12345", "#1234567", "#12345g", "red"])("drops %j", (typed) => {
+    it.each(["#12345", "#1234567", "#12345g", "red"])("keeps %j as a draft only, and goes back on blur", (typed) => {
       render(<ColorPickerScreen />);
       fireEvent.change(hexInput(), { target: { value: "#123456" } });
       fireEvent.change(hexInput(), { target: { value: typed } });
+      expect(current()).toBe(typed);
+      expect(hexInput().getAttribute("aria-invalid")).toBe("true");
+      expect(screen.getByTestId("picker-preview").textContent).toContain("See how #123456 behaves");
+      fireEvent.blur(hexInput());
       expect(current()).toBe("#123456");
+    });
+
+    it("can be typed into digit by digit, storing each complete value", () => {
+      render(<ColorPickerScreen />);
+      const seen: string[] = [];
+      for (const typed of ["", "#", "#1", "#12", "#123", "#1234", "#12345", "#123456"]) {
+        fireEvent.change(hexInput(), { target: { value: typed } });
+        expect(current()).toBe(typed);
+        seen.push(screen.getByTestId("picker-preview").textContent!.match(/See how (\S+) behaves/)![1]!);
+      }
+      expect(seen.at(-1)).toBe("#123456");
+      expect(seen[4]).toBe("#123");
     });
 
     it("takes the native input's color, and shows a short form there in six digits", () => {

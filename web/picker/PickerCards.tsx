@@ -1,9 +1,9 @@
 // The picker's cards. They hold no state: the screen passes what they show.
 import { HeartIcon } from "lucide-react";
-import { guessColorName, hexToRgb, isLightHex, isValidHex, rgbToHex } from "@/color";
+import { guessColorName, hexToRgb, isLightHex, rgbToHex, typedHexValue } from "@/color";
 import type { HistoryEntry } from "@/store/types";
 import { Button, Input } from "@/shell/ui";
-import { ColorFormatList } from "@/shell/widgets";
+import { ColorFormatList, useDraftField } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
 
 export const card = "rounded-xl border bg-card p-4";
@@ -67,24 +67,20 @@ export function ManualEntryCard({
           onChange={(event) => onChange(event.target.value)}
           className="h-12 w-20 shrink-0 cursor-pointer rounded-md border bg-transparent"
         />
-        <Input
-          aria-label="Hex value"
-          data-testid="picker-hex-input"
-          spellCheck={false}
-          value={current}
-          onChange={(event) => {
-            // Pasted text often carries a space at either end.
-            const text = event.target.value.trim();
-            if (isValidHex(text)) onChange(text.startsWith("#") ? text : `#${text}`);
-          }}
-          className="font-mono"
-        />
+        <HexEntry current={current} onChange={onChange} />
         <Button variant="outline" data-testid="picker-save" onClick={onSave}>
           <HeartIcon />
           Save
         </Button>
       </div>
     </div>
+  );
+}
+
+function HexEntry({ current, onChange }: { current: string; onChange: (hex: string) => void }) {
+  const field = useDraftField({ value: current, toStored: typedHexValue, commit: onChange });
+  return (
+    <Input aria-label="Hex value" data-testid="picker-hex-input" spellCheck={false} className="font-mono" {...field} />
   );
 }
 

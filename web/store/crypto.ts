@@ -83,6 +83,17 @@ function randomBytes(count: number): Uint8Array<ArrayBuffer> {
   return globalThis.crypto.getRandomValues(new Uint8Array(count));
 }
 
+async function deriveKey(engine: SubtleCrypto, secret: string, salt: Uint8Array<ArrayBuffer>): Promise<CryptoKey> {
+  const baseKey = await engine.importKey("raw", encoder.encode(secret), "PBKDF2", false, ["deriveKey"]);
+  return engine.deriveKey(
+    { name: "PBKDF2", salt, iterations: KDF_ITERATIONS, hash: "SHA-256" },
+    baseKey,
+    { name: "AES-GCM", length: 256 },
+    false,
+    ["encrypt", "decrypt"],
+  );
+}
+
 /** Opens the session, replacing any earlier one only once the new key exists. */
 export async function unlockWithSecret(secret: string, salt?: string | null): Promise<void> {
   if (!subtle || !hasRandomBytes) {
@@ -93,18 +104,30 @@ export async function unlockWithSecret(secret: string, salt?: string | null): Pr
     return;
   }
   const saltBytes = salt ? base64ToBytes(salt) : randomBytes(SALT_BYTES);
-  const baseKey = await subtle.importKey("raw", encoder.encode(secret), "PBKDF2", false, [
-    "deriveKey",
-  ]);
-  const key = await subtle.deriveKey(
-    { name: "PBKDF2", salt: saltBytes, iterations: KDF_ITERATIONS, hash: "SHA-256" },
-    baseKey,
-    { name: "AES-GCM", length: 256 },
-    false,
-    ["encrypt", "decrypt"],
-  );
+  const key = await deriveKey(subtle, secret, saltBytes);
   session = { key, salt: saltBytes };
   tell("opened");
+}
+
+/**
+ * The key that `secret` gives with an envelope's own salt (Base64), the way
+ * a session derives its key; no session is opened or changed. Backups are
+ * opened with it, so one made under an earlier salt still opens.
+ */
+export async function deriveEnvelopeKey(secret: string, salt: string): Promise<CryptoKey> {
+  if (!subtle) throw new Error("Web Crypto API unavailable");
+  return deriveKey(subtle, secret, base64ToBytes(salt));
+}
+
+/** Opens an encrypted envelope with a given key; fails with the platform's error when the key does not fit. */
+export async function decryptWithKey(envelope: EncryptedEnvelope, key: CryptoKey): Promise<string> {
+  if (!subtle) throw new Error("Web Crypto API unavailable");
+  const plain = await subtle.decrypt(
+    { name: "AES-GCM", iv: base64ToBytes(envelope.iv) },
+    key,
+    base64ToBytes(envelope.ciphertext),
+  );
+  return decoder.decode(plain);
 }
 
 export function lockSession(): void {
@@ -159,12 +182,7 @@ export async function decryptString(envelope: EncryptedEnvelope | null | undefin
   }
   const held = session;
   if (!held) throw new Error("Session locked — call unlockWithSecret() first");
-  const plain = await subtle.decrypt(
-    { name: "AES-GCM", iv: base64ToBytes(envelope.iv) },
-    held.key,
-    base64ToBytes(envelope.ciphertext),
-  );
-  return decoder.decode(plain);
+  return decryptWithKey(envelope, held.key);
 }
 
 // The key must not outlive the page.

@@ -20,7 +20,10 @@ export {
   isSessionUnlocked,
   encryptString,
   decryptString,
+  decryptWithKey,
+  deriveEnvelopeKey,
   hasWebCrypto,
+  sessionSalt,
   KDF_ITERATIONS,
 } from "./crypto";
 export {
@@ -29,6 +32,7 @@ export {
   enableAutoSave,
   disableAutoSave,
   clearEncryptedState,
+  removeSetAsideWorkspaces,
   flushPendingSave,
   isSavingBlocked,
   WORKSPACE_KEY,

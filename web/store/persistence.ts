@@ -203,6 +203,19 @@ export function setAsideStoredWorkspace(): string | null {
   return key;
 }
 
+/** Removes every copy set aside by `setAsideStoredWorkspace` (the data reset). */
+export function removeSetAsideWorkspaces(): void {
+  const storage = pageStorage();
+  if (!storage) return;
+  const prefix = `${WORKSPACE_KEY}-unreadable-`;
+  const keys: string[] = [];
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key?.startsWith(prefix)) keys.push(key);
+  }
+  for (const key of keys) storage.removeItem(key);
+}
+
 /** True while saving is off to protect an item that could not be set aside. */
 export function isSavingBlocked(): boolean {
   return savingBlocked;

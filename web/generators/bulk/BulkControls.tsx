@@ -3,6 +3,7 @@
 import { memo } from "react";
 import { RefreshCwIcon } from "lucide-react";
 import { hexToRgb, rgbToHex, type PercentRange } from "@/color";
+import { seedSwatchColor } from "../generatorState";
 import {
   Button,
   Input,
@@ -65,7 +66,7 @@ function ColorPopover({
           data-testid={testId}
           data-hex={hex}
           className="size-8 shrink-0 rounded-md border"
-          style={{ backgroundColor: hex }}
+          style={{ backgroundColor: seedSwatchColor(hex) }}
         />
       </PopoverTrigger>
       <PopoverContent align="start" className="studio-no-drag w-56 p-3">

@@ -218,6 +218,13 @@ describe("BulkGeneratorScreen", () => {
     choose(byTestId("bulk-strategy"), "Harmony Variations");
     fireEvent.change(byTestId("bulk-seed"), { target: { value: "blue" } });
     expect((byTestId("bulk-seed") as HTMLInputElement).value).toBe("blue");
+    // Generation cannot read a name, so the swatch paints no color either.
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("transparent");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "#3b82" } });
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("transparent");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "#3b8" } });
+    expect(byTestId("bulk-seed-swatch").style.backgroundColor).toBe("rgb(51, 187, 136)");
+    fireEvent.change(byTestId("bulk-seed"), { target: { value: "blue" } });
     await generate(360);
     expect(new Set(shownHexes())).toEqual(new Set([hsl(0, 40, 35)]));
   });
@@ -393,10 +400,11 @@ describe("the swatch grid at 10,000 colors", () => {
 describe("exporting", () => {
   it.each([
     ["JSON", "json", "bulk-colors-360.json", "application/json", "/home/ana/bulk-colors-360.json", "Saved to /home/ana/bulk-colors-360.json"],
-    ["CSV", "csv", "bulk-colors-360.csv", "text/csv", null, "Exported 360 colors as CSV"],
-    ["CSS Vars", "css", "bulk-colors-360.css", "text/css", "bulk-colors-360.css", "Saved to bulk-colors-360.css"],
-    ["Tailwind", "tailwind", "bulk-colors-360.js", "text/javascript", null, "Exported 360 colors as TAILWIND"],
-    ["SCSS", "scss", "bulk-colors-360.scss", "text/plain", null, "Exported 360 colors as SCSS"],
+    // A cancelled dialog wrote nothing and says nothing; a download names itself.
+    ["CSV", "csv", "bulk-colors-360.csv", "text/csv", null, null],
+    ["CSS Vars", "css", "bulk-colors-360.css", "text/css", "bulk-colors-360.css", "Downloaded bulk-colors-360.css"],
+    ["Tailwind", "tailwind", "bulk-colors-360.js", "text/javascript", null, null],
+    ["SCSS", "scss", "bulk-colors-360.scss", "text/plain", null, null],
   ])("as %s saves the %s text to %s (%s) and reports the answer %j", async (label, key, file, mime, answer, message) => {
     setClock(() => Date.UTC(2026, 0, 2, 3, 4, 5, 6));
     saveTextExport.mockResolvedValue(answer);
@@ -404,7 +412,13 @@ describe("exporting", () => {
     await generate(360);
     choose(byTestId("bulk-export-format"), label);
     fireEvent.click(byTestId("bulk-export"));
-    await waitFor(() => expect(notify.success).toHaveBeenCalledWith(message));
+    if (message === null) {
+      await waitFor(() => expect(saveTextExport).toHaveBeenCalled());
+      await act(async () => {});
+      expect(notify.success).not.toHaveBeenCalledWith(expect.stringMatching(/Export|Saved|Downloaded/));
+    } else {
+      await waitFor(() => expect(notify.success).toHaveBeenCalledWith(message));
+    }
     const format = bulkExportFormats.find((f) => f.key === key)!;
     expect(saveTextExport.mock.calls).toEqual([[file, format.build(shownHexes() as string[]), mime]]);
   });

@@ -14,7 +14,8 @@ import {
   SparklesIcon,
 } from "lucide-react";
 import { useStudio } from "@/store";
-import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
+import { saveTextExport } from "@/palettes/fileSaver";
+import { saveWithNotice } from "@/palettes/saveNotice";
 import {
   Button,
   Label,
@@ -254,13 +255,7 @@ export function BulkGeneratorScreen() {
       return;
     }
     const n = colors.length;
-    try {
-      const answer = await saveTextExport(bulkExportFileName(format, n), format.build(colors), format.mime);
-      notify.success(answer === null ? `Exported ${n} colors as ${format.key.toUpperCase()}` : savedMessage(answer));
-    } catch (error) {
-      console.error("[Quorvel Save] Bulk export failed:", error);
-      notify.error("Export failed");
-    }
+    await saveWithNotice(() => saveTextExport(bulkExportFileName(format, n), format.build(colors), format.mime));
   }, [colors, exportFormat]);
 
   const { strategy } = inputs;

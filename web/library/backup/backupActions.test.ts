@@ -10,7 +10,9 @@ import { paletteToJson } from "@/palettes/exportFormats";
 import { makePalette } from "@/palettes/testing";
 import { notify } from "@/shell/ui";
 import { resetStudio } from "@/shell/test-support";
+import { BROWSER_SECRET_KEY } from "@/store/secret";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "./backupActions";
+import { DAMAGED_PAYLOAD, NOT_THIS_INSTALLATION } from "./backupFile";
 import { stubFilePicker, type PickerAnswer, type PickerStub } from "./testing";
 
 vi.mock("@/palettes/fileSaver", () => ({
@@ -35,6 +37,8 @@ beforeAll(async () => {
 
 beforeEach(async () => {
   await resetStudio();
+  // This installation's storage secret, as a plain browser keeps it.
+  localStorage.setItem(BROWSER_SECRET_KEY, SECRET);
   await unlockWithSecret(SECRET, salt);
   success = vi.spyOn(notify, "success").mockImplementation(() => {});
   failure = vi.spyOn(notify, "error").mockImplementation(() => {});
@@ -228,11 +232,24 @@ describe("backupWorkspace and restoreWorkspace", () => {
     ["a file with another marker", (t) => t.replace("QUORVEL-BACKUP", "OTHER"), "Restore failed: Invalid backup file — wrong magic marker"],
     [
       "a backup of another installation",
-      async (t) => {
-        await unlockWithSecret(SECRET); // a new salt: another key
-        return t;
+      async () => {
+        // Another secret and a salt of its own.
+        await unlockWithSecret("e".repeat(64));
+        const foreign = await backup();
+        await unlockWithSecret(SECRET, salt);
+        return foreign;
       },
-      "Restore failed: Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)",
+      `Restore failed: ${NOT_THIS_INSTALLATION}`,
+    ],
+    [
+      "a backup whose sealed data was altered",
+      (t) => {
+        const file = JSON.parse(t);
+        const sealed = atob(file.payload.ciphertext);
+        const flipped = String.fromCharCode(sealed.charCodeAt(0) ^ 1) + sealed.slice(1);
+        return JSON.stringify({ ...file, payload: { ...file.payload, ciphertext: btoa(flipped) } });
+      },
+      `Restore failed: ${DAMAGED_PAYLOAD}`,
     ],
   ])("leaves the workspace untouched after %s", async (_case, damage, message) => {
     vi.spyOn(console, "error").mockImplementation(() => {});

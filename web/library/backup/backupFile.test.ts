@@ -7,11 +7,18 @@ import {
   unlockWithSecret,
   useStudio,
 } from "@/store";
-import { sessionSalt } from "@/store/crypto";
+import { decryptWithKey, deriveEnvelopeKey, sessionSalt } from "@/store/crypto";
 import type { StudioSnapshot } from "@/store/types";
 import { saveTextFile } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
-import { BACKUP_FILTERS, backupFileName, createBackup, restoreBackup } from "./backupFile";
+import {
+  BACKUP_FILTERS,
+  DAMAGED_PAYLOAD as DAMAGED,
+  NOT_THIS_INSTALLATION,
+  backupFileName,
+  createBackup,
+  restoreBackup,
+} from "./backupFile";
 
 vi.mock("@/palettes/fileSaver", () => ({
   savedMessage: (answer: string, saved = "Saved to") => `${saved} ${answer}`,
@@ -26,8 +33,14 @@ const SECRET = "7".repeat(64);
 let salt: string;
 
 beforeAll(async () => {
+  // The installation's storage secret, as the desktop host hands it to the page.
+  (globalThis as { hostBridge?: unknown }).hostBridge = { storageSecret: SECRET };
   await unlockWithSecret(SECRET);
   salt = sessionSalt()!;
+});
+
+afterAll(() => {
+  delete (globalThis as { hostBridge?: unknown }).hostBridge;
 });
 
 // Tests that lock or switch keys put this studio's session back.
@@ -193,8 +206,14 @@ describe("restoreBackup", () => {
         const flipped = (payload.ciphertext[5] === "A" ? "B" : "A") + payload.ciphertext.slice(6);
         return withFile({ payload: { ...payload, ciphertext: payload.ciphertext.slice(0, 5) + flipped } });
       },
-      "Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)",
+      "Invalid backup file — its encrypted data is damaged",
     ],
+    ["a salt that is no Base64", () => withFile({ payload: { ...(valid.payload as object), salt: "*" } }), DAMAGED],
+    ["a short salt", () => withFile({ payload: { ...(valid.payload as object), salt: "AAAA" } }), DAMAGED],
+    ["a short iv", () => withFile({ payload: { ...(valid.payload as object), iv: "AAAA" } }), DAMAGED],
+    ["a cut ciphertext", () => withFile({ payload: { ...(valid.payload as object), ciphertext: "AAAA" } }), DAMAGED],
+    ["other iterations", () => withFile({ payload: { ...(valid.payload as object), iterations: 1000 } }), DAMAGED],
+    ["another kdf", () => withFile({ payload: { ...(valid.payload as object), kdf: "scrypt" } }), DAMAGED],
   ])("refuses %s", async (_case, text, message) => {
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
     open.mockResolvedValueOnce(await text());
@@ -207,16 +226,57 @@ describe("restoreBackup", () => {
     await expect(restoreBackup()).rejects.toThrow("Backup is from a different brand build — cannot restore");
   });
 
-  it("cannot open a backup of another installation (another salt, same secret)", async () => {
-    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+  it("opens a backup made under an earlier salt with the key of the backup's own salt", async () => {
+    // As after a data reset: the session now runs under a new salt.
+    const snapshot = workspace();
+    const text = await backupText(snapshot);
     await unlockWithSecret(SECRET);
     try {
-      open.mockResolvedValueOnce(JSON.stringify(valid));
-      await expect(restoreBackup()).rejects.toThrow("backups open only on the installation that made them");
+      expect(sessionSalt()).not.toBe(salt);
+      open.mockResolvedValueOnce(text);
+      expect((await restoreBackup())!.data).toEqual(snapshot);
+    } finally {
+      await ownSession();
+    }
+  });
+
+  it.each([
+    ["its own salt", () => undefined, NOT_THIS_INSTALLATION],
+    // Sealed by another secret under this installation's salt: it cannot be theirs.
+    ["this installation's salt", () => salt, DAMAGED],
+  ])("refuses a backup sealed by another secret under %s, telling it apart", async (_case, useSalt, message) => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    try {
+      await unlockWithSecret("e".repeat(64), useSalt());
+      const foreign = JSON.parse(await backupText(workspace()));
+      await ownSession();
+      open.mockResolvedValueOnce(JSON.stringify(foreign));
+      await expect(restoreBackup()).rejects.toThrow(message);
       expect(log).toHaveBeenCalledWith("[Quorvel Backup] Decryption failed:", expect.anything());
     } finally {
       log.mockRestore();
       await ownSession();
+    }
+  });
+
+  it("derives a backup's key from its own salt and a secret alone", async () => {
+    const other = "d".repeat(64);
+    await unlockWithSecret(other);
+    const snapshot = workspace();
+    const { payload } = JSON.parse(await backupText(snapshot));
+    await ownSession();
+    const log = vi.spyOn(console, "error").mockImplementation(() => {});
+    try {
+      // The restore knows only this installation's secret, so it refuses...
+      open.mockResolvedValueOnce(JSON.stringify({ ...valid, payload }));
+      await expect(restoreBackup()).rejects.toThrow(NOT_THIS_INSTALLATION);
+      // ...while the secret that sealed it opens it through the same derivation.
+      const key = await deriveEnvelopeKey(other, payload.salt);
+      expect(JSON.parse(await decryptWithKey(payload, key))).toEqual(snapshot);
+      const wrong = await deriveEnvelopeKey(SECRET, payload.salt);
+      await expect(decryptWithKey(payload, wrong)).rejects.toThrow();
+    } finally {
+      log.mockRestore();
     }
   });
 

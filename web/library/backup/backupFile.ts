@@ -1,6 +1,16 @@
 // The encrypted backup file: the whole workspace as one envelope, sealed with
 // the session key, wrapped in a small marked JSON record.
-import { BUILD_MARKER, decryptString, encryptString, isSessionUnlocked } from "@/store";
+import {
+  BUILD_MARKER,
+  KDF_ITERATIONS,
+  decryptWithKey,
+  deriveEnvelopeKey,
+  encryptString,
+  getStorageSecret,
+  isSessionUnlocked,
+  sessionSalt,
+} from "@/store";
+import { base64ToBytes } from "@/store/crypto";
 import type { EncryptedEnvelope, StudioSnapshot } from "@/store/types";
 import { saveTextFile, type FileFilter } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
@@ -91,29 +101,65 @@ function asText(value: unknown): string {
 
 const countOf = (list: unknown): number => (Array.isArray(list) ? list.length : 0);
 
-/** A sealed backup opens only under the storage key of the installation that wrote it. */
-export const BACKUP_FROM_ELSEWHERE =
-  "Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)";
+/** A sealed backup opens only under the storage secret of the installation that wrote it. */
+export const NOT_THIS_INSTALLATION =
+  "Backup was made by another Pigmora installation — backups open only on the installation that made them";
+export const DAMAGED_PAYLOAD = "Invalid backup file — its encrypted data is damaged";
 export const LOCKED_WHILE_OPENING = "The studio locked while the backup was opening — unlock it and try again";
 
-const isLockedSession = (error: unknown): boolean =>
-  error instanceof Error && error.message.startsWith("Session locked");
+/**
+ * The storage secrets a backup of this installation can have been sealed
+ * with; each is tried with the backup's own salt.
+ */
+export function backupSecrets(): string[] {
+  return [getStorageSecret()];
+}
 
-async function openPayload(payload: unknown): Promise<string> {
+const isBase64Of = (text: unknown, length: (bytes: number) => boolean): text is string => {
+  if (typeof text !== "string") return false;
+  try {
+    return length(base64ToBytes(text).length);
+  } catch {
+    return false;
+  }
+};
+
+/** True when the payload is a well-formed sealed envelope, whatever key sealed it. */
+function isSealedEnvelope(payload: Record<string, unknown>): boolean {
+  return (
+    payload.kdf === "pbkdf2-sha256" &&
+    payload.iterations === KDF_ITERATIONS &&
+    isBase64Of(payload.salt, (n) => n === 16) &&
+    isBase64Of(payload.iv, (n) => n === 12) &&
+    // At least the 16-byte tag.
+    isBase64Of(payload.ciphertext, (n) => n >= 16)
+  );
+}
+
+/**
+ * Opens a backup's payload with the key each known secret gives with the
+ * backup's own salt, so backups made before a data reset (under an earlier
+ * salt) still open. A payload that is malformed, or that fails under this
+ * installation's current salt, is damaged; one that fails under a salt of its
+ * own was sealed by another installation.
+ */
+async function openPayload(payload: unknown, secrets: readonly string[]): Promise<string> {
+  if (!isRecord(payload) || payload.v !== 1) throw new Error("Invalid envelope version");
   // The unencrypted form opens without any key, so it would let anyone hand
   // the studio a workspace; a real backup is always sealed.
-  if (isRecord(payload) && payload.v === 1 && payload.iterations === 0) {
-    throw new Error("Backup is not encrypted — cannot restore");
+  if (payload.iterations === 0) throw new Error("Backup is not encrypted — cannot restore");
+  if (!isSealedEnvelope(payload)) throw new Error(DAMAGED_PAYLOAD);
+  const envelope = payload as unknown as EncryptedEnvelope;
+  for (const secret of secrets) {
+    // The studio may have locked while the dialog was open.
+    if (!isSessionUnlocked()) throw new Error(LOCKED_WHILE_OPENING);
+    try {
+      return await decryptWithKey(envelope, await deriveEnvelopeKey(secret, envelope.salt));
+    } catch (error) {
+      console.error("[Quorvel Backup] Decryption failed:", error);
+    }
   }
-  try {
-    return await decryptString(payload as EncryptedEnvelope);
-  } catch (error) {
-    if (error instanceof Error && error.message === "Invalid envelope version") throw error;
-    // Auto-lock can close the session while the open dialog waits.
-    if (isLockedSession(error)) throw new Error(LOCKED_WHILE_OPENING, { cause: error });
-    console.error("[Quorvel Backup] Decryption failed:", error);
-    throw new Error(BACKUP_FROM_ELSEWHERE, { cause: error });
-  }
+  throw new Error(envelope.salt === sessionSalt() ? DAMAGED_PAYLOAD : NOT_THIS_INSTALLATION);
 }
 
 /** Reads a backup the user picks; null when the dialog was cancelled. */
@@ -146,7 +192,7 @@ export async function restoreBackup(): Promise<RestoredBackup | null> {
     throw new Error("Invalid backup file — no valid creation time");
   }
 
-  const plain = await openPayload(file.payload);
+  const plain = await openPayload(file.payload, backupSecrets());
   const data = readSnapshot(JSON.parse(plain));
   return {
     data,

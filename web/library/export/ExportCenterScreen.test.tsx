@@ -162,7 +162,7 @@ describe("the screen", () => {
     expect(pressed("export-format-css")).toBe(true);
   });
 
-  it("reports a cancelled dialog by the format and a failed export as such", async () => {
+  it("says nothing for a cancelled dialog and reports a failed export", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     show({ palettes: [palette("Sea", "pal_1")] });
     fireEvent.click(byId("export-format-png"));
@@ -171,7 +171,8 @@ describe("the screen", () => {
     expect(savers.savePngCard).toHaveBeenCalledWith(expect.stringContaining("<svg"), "sea.png", 2);
     savers.savePngCard.mockRejectedValueOnce(new Error("Failed to render PNG"));
     await click("export-run");
-    expect(toasts()).toEqual({ success: ["Exported as PNG"], error: ["Export failed"] });
+    // The cancelled dialog wrote nothing, so it says nothing.
+    expect(toasts()).toEqual({ success: [], error: ["Export failed"] });
   });
 
   it("acts on the first record once a restore has removed the chosen one", async () => {
@@ -236,7 +237,7 @@ describe("bulk export", () => {
     const [name, text, mime] = savers.saveTextExport.mock.calls[0]!;
     expect([name, mime]).toEqual(["all-palettes.css", "text/css"]);
     expect(text).toMatch(/^:root \{\n {2}--sea-1: #112233;[\s\S]*\}\n\n:root \{\n {2}--sky-blue-1: /);
-    expect(toasts().success).toEqual(["All palettes exported as CSS", "Saved to /home/me/Downloads/all-palettes.css"]);
+    expect(toasts().success).toEqual(["Saved to /home/me/Downloads/all-palettes.css"]);
   });
 
   it("saves each palette as JSON, 200 ms further apart each time, then says how many were written", async () => {
@@ -254,5 +255,15 @@ describe("bulk export", () => {
     expect(savers.saveJsonExport.mock.calls.map(([n]) => n)).toEqual(["a.json", "b.json", "c.json"]);
     // B's dialog was cancelled; C went to a download.
     expect(toasts().success).toEqual(["Exported 2 palettes as JSON, 1 skipped"]);
+  });
+
+  it("says nothing when every dialog of the JSON export is cancelled", async () => {
+    vi.useFakeTimers();
+    savers.saveJsonExport.mockResolvedValue(null);
+    show({ palettes: [palette("A", "pal_1"), palette("B", "pal_2")] });
+    await click("export-all-json");
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(savers.saveJsonExport).toHaveBeenCalledTimes(2);
+    expect(toasts().success).toEqual([]);
   });
 });

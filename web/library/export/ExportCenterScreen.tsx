@@ -1,7 +1,8 @@
 import { useMemo, useRef, useState } from "react";
 import { DownloadIcon } from "lucide-react";
 import { useStudio } from "@/store";
-import { savedMessage, saveTextExport } from "@/palettes/fileSaver";
+import { saveTextExport } from "@/palettes/fileSaver";
+import { saveWithNotice } from "@/palettes/saveNotice";
 import { notify } from "@/shell/ui";
 import { PageHeader, invalidColorTexts } from "@/shell/widgets";
 import { backupWorkspace, importPaletteFromFile, restoreWorkspace } from "@/library/backup";
@@ -69,13 +70,7 @@ export function ExportCenterScreen() {
   async function runExport() {
     const writer = target && exportWriter(target, shownFormat);
     if (!writer) return;
-    try {
-      const answer = await writer.save();
-      notify.success(answer === null ? `Exported as ${shownFormat.toUpperCase()}` : savedMessage(answer));
-    } catch (error) {
-      console.error("[Quorvel Export] Export failed:", error);
-      notify.error("Export failed");
-    }
+    await saveWithNotice(() => writer.save());
   }
 
   async function runPanel(action: PanelAction) {
@@ -94,17 +89,13 @@ export function ExportCenterScreen() {
   }
 
   async function exportAllJson() {
-    notify.success(bulkJsonMessage(await exportAllPalettesAsJson(palettes)));
+    // Only files that were written count; when every dialog was cancelled nothing was saved to report.
+    const outcome = await exportAllPalettesAsJson(palettes);
+    if (outcome.written > 0) notify.success(bulkJsonMessage(outcome));
   }
 
   async function exportAllCss() {
-    try {
-      const answer = await saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css");
-      notify.success(answer === null ? "All palettes exported as CSS" : savedMessage(answer));
-    } catch (error) {
-      console.error("[Quorvel Export] Export failed:", error);
-      notify.error("Export failed");
-    }
+    await saveWithNotice(() => saveTextExport("all-palettes.css", allPalettesCss(palettes), "text/css"));
   }
 
   const empty = palettes.length === 0 && gradients.length === 0 && brandKits.length === 0;

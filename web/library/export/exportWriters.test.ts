@@ -196,15 +196,16 @@ describe("all palettes", () => {
     try {
       const start = Date.now();
       const startedAt: number[] = [];
-      savers.saveJsonExport.mockImplementation(async () => {
+      // The second dialog is cancelled: only two files are written.
+      savers.saveJsonExport.mockImplementation(async (name) => {
         startedAt.push(Date.now() - start);
-        return null;
+        return name === "b-b.json" ? null : `/home/u/${name}`;
       });
       const run = exportAllPalettesAsJson([makePalette("A", []), makePalette("B b", []), makePalette("C", [])]);
       await vi.advanceTimersByTimeAsync(599);
       expect(startedAt).toEqual([0, 200]);
       await vi.advanceTimersByTimeAsync(1);
-      expect(await run).toEqual({ written: 0, skipped: 3 });
+      expect(await run).toEqual({ written: 2, skipped: 1 });
       expect(startedAt).toEqual([0, 200, 600]);
       expect(savers.saveJsonExport.mock.calls.map(([name]) => name)).toEqual(["a.json", "b-b.json", "c.json"]);
     } finally {

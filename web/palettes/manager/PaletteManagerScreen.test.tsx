@@ -282,7 +282,7 @@ describe("the edit dialog", () => {
     expect(inCard("Ocean", "palette-count").textContent).toBe("0 colors");
 
     fireEvent.click(screen.getByRole("button", { name: "JSON" }));
-    await waitFor(() => expect(notify.success).toHaveBeenCalledWith("JSON exported"));
+    await waitFor(() => expect(savers.saveJsonExport).toHaveBeenCalled());
     expect(JSON.parse(savers.saveJsonExport.mock.calls[0]![1] as string).colors).toEqual([]);
 
     fireEvent.click(screen.getByTestId("palette-editor-done"));

@@ -28,20 +28,21 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 describe("runPaletteExport", () => {
-  it.each<[PaletteExportKey, SaverName, string, string]>([
-    ["json", "saveJsonExport", "q3-brand.json", "JSON exported"],
-    ["css", "saveTextExport", "q3-brand.css", "CSS variables exported"],
-    ["tailwind", "saveTextExport", "tailwind-q3-brand.js", "Tailwind config exported"],
-    ["figma", "saveJsonExport", "figma-q3-brand.json", "Figma tokens exported"],
-    ["svg", "saveSvgExport", "q3-brand.svg", "SVG exported"],
-    ["png", "savePngCard", "q3-brand.png", "PNG exported"],
-  ])("%s goes through %s as %s; a cancelled dialog shows %j", async (key, saverName, file, text) => {
+  it.each<[PaletteExportKey, SaverName, string]>([
+    ["json", "saveJsonExport", "q3-brand.json"],
+    ["css", "saveTextExport", "q3-brand.css"],
+    ["tailwind", "saveTextExport", "tailwind-q3-brand.js"],
+    ["figma", "saveJsonExport", "figma-q3-brand.json"],
+    ["svg", "saveSvgExport", "q3-brand.svg"],
+    ["png", "savePngCard", "q3-brand.png"],
+  ])("%s goes through %s as %s; a cancelled dialog says nothing", async (key, saverName, file) => {
     await runPaletteExport(format(key), palette);
     const calls = savers[saverName].mock.calls as unknown[][];
     expect(calls).toHaveLength(1);
     // The PNG card takes the SVG first and the file name second.
     expect(key === "png" ? calls[0]![1] : calls[0]![0]).toBe(file);
-    expect(notify.success).toHaveBeenCalledWith(text);
+    expect(notify.success).not.toHaveBeenCalled();
+    expect(notify.error).not.toHaveBeenCalled();
   });
 
   it("hands each saver the text of its format with the right MIME type", async () => {
@@ -70,8 +71,8 @@ describe("runPaletteExport", () => {
 
   it.each([
     ["a written path", "/home/ana/q3-brand.json", "Saved to /home/ana/q3-brand.json"],
-    ["a downloaded name", "q3-brand.json", "Saved to q3-brand.json"],
-  ])("answers %s with Saved to", async (_case, answer, text) => {
+    ["a downloaded name", "q3-brand.json", "Downloaded q3-brand.json"],
+  ])("answers %s with its notice", async (_case, answer, text) => {
     savers.saveJsonExport.mockResolvedValue(answer);
     await runPaletteExport(format("json"), palette);
     expect(notify.success).toHaveBeenCalledWith(text);

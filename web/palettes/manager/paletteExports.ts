@@ -1,5 +1,4 @@
 import type { Palette } from "@/store/types";
-import { notify } from "@/shell/ui";
 import {
   paletteFileSlug,
   paletteToCssVariables,
@@ -8,7 +7,8 @@ import {
   paletteToSvgCard,
   paletteToTailwindConfig,
 } from "../exportFormats";
-import { savedMessage, saveJsonExport, savePngCard, saveSvgExport, saveTextExport } from "../fileSaver";
+import { saveJsonExport, savePngCard, saveSvgExport, saveTextExport } from "../fileSaver";
+import { saveWithNotice } from "../saveNotice";
 
 export type PaletteExportKey = "json" | "css" | "tailwind" | "figma" | "svg" | "png";
 
@@ -17,8 +17,6 @@ export interface PaletteExport {
   label: string;
   fileName: (slug: string) => string;
   save: (fileName: string, palette: Palette) => Promise<string | null>;
-  /** Shown when the user cancelled the native save dialog. */
-  cancelledText: string;
   failureText: string;
 }
 
@@ -28,7 +26,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "JSON",
     fileName: (slug) => `${slug}.json`,
     save: (name, p) => saveJsonExport(name, paletteToJson(p)),
-    cancelledText: "JSON exported",
     failureText: "Export failed",
   },
   {
@@ -36,7 +33,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "CSS Vars",
     fileName: (slug) => `${slug}.css`,
     save: (name, p) => saveTextExport(name, paletteToCssVariables(p), "text/css"),
-    cancelledText: "CSS variables exported",
     failureText: "Export failed",
   },
   {
@@ -44,7 +40,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "Tailwind",
     fileName: (slug) => `tailwind-${slug}.js`,
     save: (name, p) => saveTextExport(name, paletteToTailwindConfig(p), "text/javascript"),
-    cancelledText: "Tailwind config exported",
     failureText: "Export failed",
   },
   {
@@ -52,7 +47,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "Figma Tokens",
     fileName: (slug) => `figma-${slug}.json`,
     save: (name, p) => saveJsonExport(name, paletteToFigmaTokens(p)),
-    cancelledText: "Figma tokens exported",
     failureText: "Export failed",
   },
   {
@@ -60,7 +54,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "SVG Card",
     fileName: (slug) => `${slug}.svg`,
     save: (name, p) => saveSvgExport(name, paletteToSvgCard(p)),
-    cancelledText: "SVG exported",
     failureText: "Export failed",
   },
   {
@@ -68,7 +61,6 @@ export const paletteExports: readonly PaletteExport[] = [
     label: "PNG Card",
     fileName: (slug) => `${slug}.png`,
     save: (name, p) => savePngCard(paletteToSvgCard(p), name),
-    cancelledText: "PNG exported",
     failureText: "PNG export failed",
   },
 ];
@@ -76,11 +68,5 @@ export const paletteExports: readonly PaletteExport[] = [
 /** Saves one export of the palette as it is now and tells the user how it went. */
 export async function runPaletteExport(format: PaletteExport, palette: Palette): Promise<void> {
   const fileName = format.fileName(paletteFileSlug(palette.name));
-  try {
-    const answer = await format.save(fileName, palette);
-    notify.success(answer === null ? format.cancelledText : savedMessage(answer));
-  } catch (error) {
-    console.error("[Quorvel Save] Palette export failed:", error);
-    notify.error(format.failureText);
-  }
+  await saveWithNotice(() => format.save(fileName, palette), format.failureText);
 }

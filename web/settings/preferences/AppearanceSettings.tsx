@@ -2,6 +2,7 @@ import { useId } from "react";
 import { Moon, Sun } from "lucide-react";
 import { useStudio } from "@/store";
 import { Button, Input, Popover, PopoverContent, PopoverTrigger, Switch } from "@/shell/ui";
+import { useDraftField } from "@/shell/widgets";
 import { SettingRow } from "./SettingsSection";
 import { accentColorFromText, colorInputValue } from "./preferenceValues";
 
@@ -31,6 +32,11 @@ function ThemeButtons() {
 function AccentColor({ labelId }: { labelId: string }) {
   const accentColor = useStudio((s) => s.settings.accentColor);
   const updateSettings = useStudio((s) => s.updateSettings);
+  const field = useDraftField({
+    value: accentColor,
+    toStored: accentColorFromText,
+    commit: (next) => updateSettings({ accentColor: next }),
+  });
   return (
     <>
       <Popover>
@@ -54,17 +60,13 @@ function AccentColor({ labelId }: { labelId: string }) {
           />
         </PopoverContent>
       </Popover>
-      {/* Always shows the stored value: an edit that is no valid hex is dropped at once. */}
+      {/* Stored as soon as the text is a valid hex; an unfinished one goes back on blur. */}
       <Input
         aria-labelledby={labelId}
         data-testid="settings-accent-text"
         className="h-8 w-20 px-2 font-mono text-xs"
         spellCheck={false}
-        value={accentColor}
-        onChange={(e) => {
-          const next = accentColorFromText(e.target.value);
-          if (next !== null) updateSettings({ accentColor: next });
-        }}
+        {...field}
       />
     </>
   );

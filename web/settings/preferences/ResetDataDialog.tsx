@@ -1,5 +1,5 @@
 import { RotateCcw } from "lucide-react";
-import { clearEncryptedState, disableAutoSave } from "@/store";
+import { clearEncryptedState, disableAutoSave, removeSetAsideWorkspaces } from "@/store";
 import {
   Button,
   Dialog,
@@ -12,11 +12,16 @@ import {
 } from "@/shell/ui";
 import { reloadPage } from "./reloadPage";
 
-/** Removes the stored workspace and reloads, so the studio starts empty. */
+/**
+ * Removes the stored workspace and the copies set aside of unreadable ones,
+ * and reloads, so the studio starts empty. The storage secret stays, so
+ * backups made before the reset still restore.
+ */
 export function resetAllData(): void {
   // No change in the moment before the reload may write the workspace back.
   disableAutoSave();
   clearEncryptedState();
+  removeSetAsideWorkspaces();
   reloadPage();
 }
 
@@ -34,7 +39,7 @@ export function ResetDataDialog({
           <DialogTitle>Reset all data?</DialogTitle>
           <DialogDescription>
             This will permanently delete all your palettes, gradients, brand kits, projects, and
-            history. This action cannot be undone.
+            history. This action cannot be undone. Backups you have already saved stay restorable.
           </DialogDescription>
         </DialogHeader>
         <DialogFooter>

@@ -74,11 +74,25 @@ describe("Appearance", () => {
     ["text that is no hex", "blue", "#6366f1"],
     ["digits without #", "00ff00", "#00ff00"],
     ["surrounding blanks", " #112233 ", "#112233"],
-  ])("the accent field stores %s as %s and shows the stored value", (_case, typed, stored) => {
+  ])("the accent field stores %s as %s and shows the stored value once left", (_case, typed, stored) => {
     show();
     fireEvent.change(accentText(), { target: { value: typed } });
     expect(settings().accentColor).toBe(stored);
+    expect(accentText().value).toBe(typed);
+    fireEvent.blur(accentText());
     expect(accentText().value).toBe(stored);
+  });
+
+  it("the accent field can be typed into key by key", () => {
+    show();
+    const stored: string[] = [];
+    for (const typed of ["", "#", "#f", "#f0", "#f05", "#f05a", "#f05a2", "#f05a28"]) {
+      fireEvent.change(accentText(), { target: { value: typed } });
+      expect(accentText().value).toBe(typed);
+      stored.push(settings().accentColor);
+    }
+    // Each complete value is stored the moment it is typed; the rest leaves the last one.
+    expect(stored).toEqual(["#6366f1", "#6366f1", "#6366f1", "#6366f1", "#f05", "#f05", "#f05", "#f05a28"]);
   });
 
   it("the swatch opens a color input that stores every change", () => {
@@ -294,7 +308,7 @@ describe("Reset all data", () => {
     fireEvent.click(byTestId("settings-reset"));
     expect(within(dialog()!).getByText("Reset all data?")).toBeTruthy();
     expect(dialog()!.textContent).toContain(
-      "This will permanently delete all your palettes, gradients, brand kits, projects, and history. This action cannot be undone.",
+      "This will permanently delete all your palettes, gradients, brand kits, projects, and history. This action cannot be undone. Backups you have already saved stay restorable.",
     );
   });
 
@@ -312,15 +326,20 @@ describe("Reset all data", () => {
     expect(reloadPage).not.toHaveBeenCalled();
   });
 
-  it("removes the stored workspace and reloads; the audit log and the timeout stay", async () => {
+  it("removes the stored workspace and its set-aside copies and reloads; the audit log, the timeout and the secret stay", async () => {
     await recordAudit("storage.unlock");
     act(() => useSecurity.getState().setAutoLockMinutes(7));
     localStorage.setItem(WORKSPACE_KEY, "{}");
+    localStorage.setItem(`${WORKSPACE_KEY}-unreadable-1700000000000`, "x");
+    localStorage.setItem(`${WORKSPACE_KEY}-unreadable-1700000000000-2`, "y");
+    localStorage.setItem("quorvel-storage-secret-v1", "s".repeat(64));
     const auditText = localStorage.getItem(AUDIT_LOG_KEY);
     show();
     fireEvent.click(byTestId("settings-reset"));
     fireEvent.click(byTestId("settings-reset-confirm"));
     expect(localStorage.getItem(WORKSPACE_KEY)).toBeNull();
+    expect(Object.keys(localStorage).filter((k) => k.startsWith(WORKSPACE_KEY))).toEqual([]);
+    expect(localStorage.getItem("quorvel-storage-secret-v1")).toBe("s".repeat(64));
     expect(reloadPage).toHaveBeenCalledTimes(1);
     expect(localStorage.getItem(AUDIT_LOG_KEY)).toBe(auditText);
     expect(JSON.parse(localStorage.getItem(SECURITY_KEY)!).state.autoLockMinutes).toBe(7);

@@ -1,16 +1,12 @@
 // Pure helpers behind the Settings controls.
-import { hexToRgb, isValidHex, rgbToHex } from "@/color";
+import { hexToRgb, rgbToHex, typedHexValue } from "@/color";
 import { WORKSPACE_KEY } from "@/store";
 
 /**
- * The accent color to store for a typed text, or null to discard the edit.
+ * The accent color to store for a typed text, or null while it is none.
  * Kept as typed apart from the blanks around it, which would make it no CSS color.
  */
-export function accentColorFromText(text: string): string | null {
-  const trimmed = text.trim();
-  if (!isValidHex(trimmed)) return null;
-  return trimmed.startsWith("#") ? trimmed : `#${trimmed}`;
-}
+export const accentColorFromText = typedHexValue;
 
 /** A native color input only takes #rrggbb; short and alpha forms are widened or cut. */
 export function colorInputValue(hex: string): string {

@@ -6,3 +6,4 @@ export { SwatchCard } from "./swatch-card";
 export { AddColorTile, ShuffleTile } from "./tiles";
 export { tileSize, type TileSize } from "./tile-size";
 export { INVALID_SWATCH_CLASS, invalidColorTexts, isColorText, notAColorText } from "./invalid-color";
+export { useDraftField, type DraftFieldOptions, type DraftFieldProps } from "./use-draft-field";
