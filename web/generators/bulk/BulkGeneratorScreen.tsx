@@ -25,7 +25,7 @@ import {
   SelectValue,
   notify,
 } from "@/shell/ui";
-import { PageHeader } from "@/shell/widgets";
+import { colorCopyText, copyFormatLabel, PageHeader } from "@/shell/widgets";
 import {
   CountControl,
   GradientStops,
@@ -223,17 +223,29 @@ export function BulkGeneratorScreen() {
 
   const { colors, strategy: generatedStrategy } = generated;
 
-  const copyAll = useCallback(() => {
-    writeClipboard(colors.map((hex) => hex.toUpperCase()).join(", ")).catch(() => {});
-    notify.success(`Copied ${colors.length} hex codes to clipboard`);
-  }, [colors]);
+  const copyFormat = useStudio((s) => s.settings.copyFormat);
 
-  const copyOne = useCallback((upper: string) => {
-    writeClipboard(upper).then(
-      () => notify.success(`Copied ${upper}`),
-      () => {},
-    );
-  }, []);
+  const copyAll = useCallback(() => {
+    if (copyFormat === "hex") {
+      writeClipboard(colors.map((hex) => hex.toUpperCase()).join(", ")).catch(() => {});
+      notify.success(`Copied ${colors.length} hex codes to clipboard`);
+      return;
+    }
+    // One color a line: these notations have commas of their own.
+    writeClipboard(colors.map((hex) => colorCopyText(hex, copyFormat)).join("\n")).catch(() => {});
+    notify.success(`Copied ${colors.length} ${copyFormatLabel(copyFormat)} values to clipboard`);
+  }, [colors, copyFormat]);
+
+  const copyOne = useCallback(
+    (upper: string) => {
+      const text = colorCopyText(upper, copyFormat);
+      writeClipboard(text).then(
+        () => notify.success(`Copied ${text}`),
+        () => {},
+      );
+    },
+    [copyFormat],
+  );
 
   const saveAsPalettes = useCallback(() => {
     if (colors.length === 0) {
