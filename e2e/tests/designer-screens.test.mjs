@@ -159,10 +159,24 @@ const PICKED_RGB = "rgb(37, 99, 235)";
 const effects = {
   async accent() {
     await openModule("palettes");
-    return js(`return {
-      highlight: getComputedStyle(document.documentElement).getPropertyValue("--highlight").trim(),
-      activeRow: getComputedStyle(document.querySelector(".studio-nav-item[data-active=true]")).color,
-    }`);
+    const read = () =>
+      js(`return {
+        highlight: getComputedStyle(document.documentElement).getPropertyValue("--highlight").trim(),
+        activeRow: getComputedStyle(document.querySelector(".studio-nav-item[data-active=true]")).color,
+      }`);
+    // The row's colour glides to its active look (unless motion is reduced): read it once it rests.
+    let last = await read();
+    await waitFor(
+      async () => {
+        await sleep(400);
+        const now = await read();
+        const still = JSON.stringify(now) === JSON.stringify(last);
+        last = now;
+        return still;
+      },
+      { what: "the active row's colour to settle", timeout: 20000 },
+    );
+    return last;
   },
   async showHex() {
     await openModule("palettes");
@@ -197,7 +211,8 @@ const effects = {
 };
 
 const defaults = {
-  accent: { highlight: "#a980ff", activeRow: "rgb(169, 128, 255)" },
+  // The stored default accent, not the theme's violet: the setting shows what the studio uses.
+  accent: { highlight: "#6366f1", activeRow: "rgb(99, 102, 241)" },
   showHex: "shown",
   copyFormat: `Copy ${PICKED}`,
 };
@@ -222,8 +237,7 @@ test("the four Appearance preferences act on other screens and after a restart",
   });
 
   // Before: the accent setting's default already drives the highlights.
-  const accentDefault = await effects.accent();
-  assert.notEqual(accentDefault.highlight, "", "the highlight token is set");
+  assert.deepEqual(await effects.accent(), defaults.accent);
   assert.equal(await effects.showHex(), defaults.showHex);
   assert.equal(await effects.copyFormat(), defaults.copyFormat);
   assert.equal((await effects.reduceMotion()).attribute, null);
