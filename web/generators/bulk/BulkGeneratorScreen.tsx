@@ -224,6 +224,7 @@ export function BulkGeneratorScreen() {
   const { colors, strategy: generatedStrategy } = generated;
 
   const copyFormat = useStudio((s) => s.settings.copyFormat);
+  const showHex = useStudio((s) => s.settings.showHexOnSwatch);
 
   const copyAll = useCallback(() => {
     if (copyFormat === "hex") {
@@ -332,7 +333,7 @@ export function BulkGeneratorScreen() {
         {colors.length === 0 ? (
           <EmptyState count={inputs.count} busy={busy} onGenerate={generate} />
         ) : (
-          <BulkSwatchGrid colors={colors} onCopy={copyOne} />
+          <BulkSwatchGrid colors={colors} onCopy={copyOne} showHex={showHex} />
         )}
       </div>
     </div>

@@ -17,9 +17,12 @@ const onDark = cn(swatchClasses, "after:text-white");
 export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors,
   onCopy,
+  showHex = true,
 }: {
   colors: readonly string[];
   onCopy: (hex: string) => void;
+  /** The hover label ("Show HEX on swatches"); the tooltip keeps the hex. */
+  showHex?: boolean;
 }) {
   // The JSON file's real size: about 150 bytes a color. The text is ASCII, so
   // its length is its size in bytes.
@@ -39,7 +42,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
               title={`${i + 1}: ${upper}`}
               data-testid="bulk-swatch"
               data-hex={hex}
-              data-digits={upper.slice(1)}
+              data-digits={showHex ? upper.slice(1) : undefined}
               className={isLightHex(hex) ? onLight : onDark}
               style={{ backgroundColor: hex }}
               onClick={() => onCopy(upper)}
