@@ -23,7 +23,7 @@ export function BrandKitList({ kits, editedId, onSelect }: BrandKitListProps) {
             onClick={() => onSelect(kit.id)}
             className={cn(
               "flex flex-col gap-2 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
-              edited && "border-primary bg-primary/5",
+              edited && "border-highlight bg-highlight/5",
             )}
           >
             <span className="flex h-3 w-full overflow-hidden rounded-sm">
@@ -31,7 +31,9 @@ export function BrandKitList({ kits, editedId, onSelect }: BrandKitListProps) {
                 <span key={index} className="flex-1" style={{ backgroundColor: color }} />
               ))}
             </span>
-            <span className="truncate text-sm font-medium">{kit.name}</span>
+            <span className="truncate text-sm font-medium" title={kit.name}>
+              {kit.name}
+            </span>
           </button>
         );
       })}

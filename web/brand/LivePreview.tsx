@@ -14,7 +14,7 @@ export function LivePreview({ kit }: { kit: BrandKit }) {
   return (
     <div
       data-testid="brand-preview"
-      className="flex flex-col gap-4 rounded-lg border p-6"
+      className="flex min-w-0 flex-col gap-4 rounded-lg border p-6"
       style={{
         backgroundColor: kit.background,
         color: kit.text,
@@ -23,7 +23,8 @@ export function LivePreview({ kit }: { kit: BrandKit }) {
     >
       <h3
         data-testid="brand-preview-heading"
-        className="text-2xl font-bold"
+        // A long unbroken name wraps instead of widening the preview.
+        className="text-2xl font-bold [overflow-wrap:anywhere]"
         style={{ color: kit.text, fontFamily: fontFamilyCss(kit.typography.heading, "heading") }}
       >
         {kit.name}

@@ -98,3 +98,16 @@ export async function read_text_from_path(path: string): Promise<string> {
   // The decoder's defaults: replacement, not failure, and the BOM stripped.
   return new TextDecoder("utf-8").decode(asBytes(answer));
 }
+
+/** A folder of the system by its name ("HOME", "DOWNLOAD", …), with `path` joined under it. */
+export async function resolve_folder(directory: string, path?: string): Promise<string> {
+  const answer = await bridge().invoke("plugin:path|resolve_directory", { directory, path });
+  if (typeof answer !== "string" || answer === "") throw new Error(`The host has no folder ${directory}`);
+  return answer;
+}
+
+/** Whether the path exists; the host answers only for paths inside the file scope. */
+export async function path_exists(path: string): Promise<boolean> {
+  const answer = await bridge().invoke("plugin:fs|exists", { path, options: {} });
+  return answer === true;
+}

@@ -237,7 +237,7 @@ export const RuleCards = memo(function RuleCards({
             onClick={() => apply((s) => withInputs(s, { harmony: rule.value }))}
             className={cn(
               "flex flex-col gap-1 rounded-lg border bg-card p-3 text-left transition-colors hover:border-foreground/20",
-              selected && "border-primary bg-primary/5 hover:border-primary",
+              selected && "border-highlight bg-highlight/5 hover:border-highlight",
             )}
           >
             <span className="text-sm font-semibold">{rule.label}</span>

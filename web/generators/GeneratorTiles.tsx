@@ -2,7 +2,7 @@ import { memo, useRef, type ReactNode } from "react";
 import { AnimatePresence, motion, useIsPresent } from "motion/react";
 import { RefreshCwIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
-import { MAX_PALETTE_COLORS } from "@/store";
+import { MAX_PALETTE_COLORS, useStudio } from "@/store";
 import { notify } from "@/shell/ui";
 import { AddColorTile, ShuffleTile, SwatchCard } from "@/shell/widgets";
 import { ContrastBadge } from "./ContrastBadge";
@@ -31,6 +31,7 @@ const motionProps = {
 function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
   // A tile on its way out stays in the page for its exit; it is no longer a color.
   const present = useIsPresent();
+  const showHex = useStudio((s) => s.settings.showHexOnSwatch);
   return (
     <div
       className="group/tile relative"
@@ -44,6 +45,7 @@ function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTil
       <SwatchCard
         color={token}
         size="lg"
+        showHex={showHex}
         onLockToggle={() => onEdit((tokens) => toggleLock(tokens, token.id))}
         onReplace={(hex) => onEdit((tokens) => replaceToken(tokens, token.id, hex))}
         onRemove={() => onEdit((tokens) => removeToken(tokens, token.id))}

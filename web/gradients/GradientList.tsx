@@ -25,11 +25,13 @@ export function GradientList({ gradients, editedId, onSelect }: GradientListProp
             onClick={() => onSelect(gradient.id)}
             className={cn(
               "flex flex-col gap-1.5 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
-              edited && "border-primary bg-primary/5",
+              edited && "border-highlight bg-highlight/5",
             )}
           >
             <span className="h-12 w-full rounded-md" style={gradientPaint(gradientToCss(gradient))} />
-            <span className="truncate text-sm font-medium">{gradient.name}</span>
+            <span className="truncate text-sm font-medium" title={gradient.name}>
+              {gradient.name}
+            </span>
             <span className="text-[10px] text-muted-foreground">{typeLabel(gradient.type)}</span>
           </button>
         );

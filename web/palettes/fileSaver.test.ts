@@ -63,6 +63,8 @@ function installHost(savePath: unknown, writeError?: string) {
   landInDownloads();
   window.hostBridge = {
     async invoke(cmd, args, options) {
+      // No home folder known: the dialog gets the name alone (saveFolder.test.ts covers folders).
+      if (cmd === "plugin:path|resolve_directory") return null;
       calls.push({ cmd, args, headers: options?.headers });
       if (cmd === "plugin:dialog|save") return savePath;
       if (writeError) throw new Error(writeError);

@@ -2,6 +2,7 @@
 // write inside the desktop host, a browser download everywhere else and
 // whenever a native step fails.
 import type { FileFilter } from "@/bridge/native";
+import { proposedSavePath, rememberSaveFolder, type SaveFolderHost } from "./saveFolder";
 
 export type { FileFilter };
 
@@ -41,6 +42,8 @@ type NativeBindings = typeof import("@/bridge/native");
 
 interface DialogBinding {
   pick_save_path: NativeBindings["pick_save_path"];
+  /** Where the dialog opens. */
+  folders: SaveFolderHost;
 }
 
 interface FileBinding {
@@ -60,7 +63,10 @@ async function prepareNative(): Promise<void> {
   try {
     // Fetched on the first save, not at page start.
     const bindings = await import("@/bridge/native");
-    dialogBinding = { pick_save_path: bindings.pick_save_path };
+    dialogBinding = {
+      pick_save_path: bindings.pick_save_path,
+      folders: { homeFolder: () => bindings.resolve_folder("HOME"), exists: bindings.path_exists },
+    };
     fileBinding = {
       write_text_to_path: bindings.write_text_to_path,
       write_bytes_to_path: bindings.write_bytes_to_path,
@@ -168,11 +174,12 @@ async function saveNatively(
   let chosen: string | null = null;
   try {
     chosen = await dialogBinding.pick_save_path({
-      defaultPath: filename,
+      defaultPath: await proposedSavePath(filename, dialogBinding.folders),
       filters: filters && filters.length > 0 ? filters : [ALL_FILES],
     });
     if (!chosen) return { path: null };
     await write(fileBinding, chosen);
+    rememberSaveFolder(chosen);
     return { path: chosen };
   } catch (error) {
     console.error(failureText, error);

@@ -200,7 +200,7 @@ describe("ColorPickerScreen", () => {
       expect(history().map((h) => h.value)).toEqual(["#00c800", "#c80000"]);
     });
 
-    it("ignores a file that cannot be read or decoded, and an empty choice", async () => {
+    it("says so for a file that cannot be read or decoded, and changes nothing; ignores an empty choice", async () => {
       render(<ColorPickerScreen />);
       loadImage.mockRejectedValueOnce(new Error("Image could not be decoded"));
       choose(screen.getByTestId("picker-upload-input"));
@@ -209,7 +209,7 @@ describe("ColorPickerScreen", () => {
       expect(loadImage).toHaveBeenCalledOnce();
       expect(screen.getByTestId("picker-dropzone")).toBeTruthy();
       expect(success).not.toHaveBeenCalled();
-      expect(failure).not.toHaveBeenCalled();
+      expect(failure.mock.calls).toEqual([["This file could not be read as an image"]]);
     });
 
     it("shows the image but extracts nothing without a 2D canvas", async () => {

@@ -79,7 +79,9 @@ export function ColorPickerScreen() {
     try {
       loaded = await readImageFile(file);
     } catch {
-      return; // unreadable or undecodable: nothing changes
+      // Nothing changes, but the designer learns why nothing happened.
+      if (shown.current && ticket === latestUpload.current) notify.error("This file could not be read as an image");
+      return;
     }
     if (!shown.current || ticket !== latestUpload.current) return;
     if (isTooLargeImage(loaded.image)) {

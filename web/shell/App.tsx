@@ -3,15 +3,16 @@
 import { fontBodyClass, fontPreloadUrls } from "@/fonts";
 import { Toaster } from "@/shell/ui";
 import { StudioPage } from "./root/StudioPage";
+import { StudioPreferences } from "./root/StudioPreferences";
 import { ToastViewport } from "./root/ToastViewport";
 
 export function App() {
   return (
-    <>
+    <StudioPreferences>
       <StudioPage />
       <ToastViewport />
       <Toaster />
-    </>
+    </StudioPreferences>
   );
 }
 

@@ -5,6 +5,7 @@ import { setClock, setRandomSource } from "@/color/random";
 import { useStudio } from "@/store";
 import { notify } from "@/shell/ui";
 import { installDomStubs } from "@/shell/ui/test-stubs";
+import { colorCopyText } from "@/shell/widgets";
 import * as saver from "@/palettes/fileSaver";
 import { bulkExportFormats } from "./bulkExports";
 import * as strategies from "./bulkStrategies";
@@ -273,6 +274,27 @@ describe("copying", () => {
     fireEvent.click(first);
     expect(writeText).toHaveBeenCalledWith(upper);
     await waitFor(() => expect(notify.success).toHaveBeenCalledWith(`Copied ${upper}`));
+  });
+
+  it("copies in the chosen format and hides the hover hex when hex on swatches is off", async () => {
+    act(() => studio().updateSettings({ copyFormat: "rgb", showHexOnSwatch: false }));
+    render(<BulkGeneratorScreen />);
+    setCount(0);
+    await generate(10);
+    const first = swatches()[0]!;
+    const upper = first.dataset.hex!.toUpperCase();
+    expect(first.dataset.digits).toBeUndefined();
+    // The tooltip still names the color.
+    expect(first.title).toBe(`1: ${upper}`);
+    fireEvent.click(first);
+    const rgb = colorCopyText(upper, "rgb");
+    expect(rgb).toMatch(/^rgb\(/);
+    expect(writeText).toHaveBeenCalledWith(rgb);
+    await waitFor(() => expect(notify.success).toHaveBeenCalledWith(`Copied ${rgb}`));
+    fireEvent.click(byTestId("bulk-copy-all"));
+    // One a line: the notation has commas of its own.
+    expect(writeText).toHaveBeenLastCalledWith(shownHexes().map((h) => colorCopyText(h!, "rgb")).join("\n"));
+    expect(notify.success).toHaveBeenLastCalledWith("Copied 10 RGB values to clipboard");
   });
 
   it("says nothing when the clipboard refuses a swatch", async () => {

@@ -26,7 +26,7 @@ import {
   SelectValue,
   notify,
 } from "@/shell/ui";
-import { PageHeader } from "@/shell/widgets";
+import { colorCopyText, copyFormatLabel, PageHeader } from "@/shell/widgets";
 import {
   CountControl,
   GradientStops,
@@ -224,17 +224,30 @@ export function BulkGeneratorScreen() {
 
   const { colors, strategy: generatedStrategy } = generated;
 
-  const copyAll = useCallback(() => {
-    writeClipboard(colors.map((hex) => hex.toUpperCase()).join(", ")).catch(() => {});
-    notify.success(`Copied ${colors.length} hex codes to clipboard`);
-  }, [colors]);
+  const copyFormat = useStudio((s) => s.settings.copyFormat);
+  const showHex = useStudio((s) => s.settings.showHexOnSwatch);
 
-  const copyOne = useCallback((upper: string) => {
-    writeClipboard(upper).then(
-      () => notify.success(`Copied ${upper}`),
-      () => {},
-    );
-  }, []);
+  const copyAll = useCallback(() => {
+    if (copyFormat === "hex") {
+      writeClipboard(colors.map((hex) => hex.toUpperCase()).join(", ")).catch(() => {});
+      notify.success(`Copied ${colors.length} hex codes to clipboard`);
+      return;
+    }
+    // One color a line: these notations have commas of their own.
+    writeClipboard(colors.map((hex) => colorCopyText(hex, copyFormat)).join("\n")).catch(() => {});
+    notify.success(`Copied ${colors.length} ${copyFormatLabel(copyFormat)} values to clipboard`);
+  }, [colors, copyFormat]);
+
+  const copyOne = useCallback(
+    (upper: string) => {
+      const text = colorCopyText(upper, copyFormat);
+      writeClipboard(text).then(
+        () => notify.success(`Copied ${text}`),
+        () => {},
+      );
+    },
+    [copyFormat],
+  );
 
   const saveAsPalettes = useCallback(() => {
     if (colors.length === 0) {
@@ -317,7 +330,7 @@ export function BulkGeneratorScreen() {
         {colors.length === 0 ? (
           <EmptyState count={inputs.count} busy={busy} onGenerate={generate} />
         ) : (
-          <BulkSwatchGrid colors={colors} onCopy={copyOne} />
+          <BulkSwatchGrid colors={colors} onCopy={copyOne} showHex={showHex} />
         )}
       </div>
     </div>

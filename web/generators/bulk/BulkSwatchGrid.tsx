@@ -36,10 +36,12 @@ const Swatch = memo(function Swatch({
   hex,
   index,
   onCopy,
+  showHex,
 }: {
   hex: string;
   index: number;
   onCopy: (hex: string) => void;
+  showHex: boolean;
 }) {
   const upper = hex.toUpperCase();
   return (
@@ -49,7 +51,7 @@ const Swatch = memo(function Swatch({
       data-testid="bulk-swatch"
       data-index={index}
       data-hex={hex}
-      data-digits={upper.slice(1)}
+      data-digits={showHex ? upper.slice(1) : undefined}
       className={isLightHex(hex) ? onLight : onDark}
       style={{ backgroundColor: hex }}
       onClick={() => onCopy(upper)}
@@ -60,9 +62,12 @@ const Swatch = memo(function Swatch({
 export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors,
   onCopy,
+  showHex = true,
 }: {
   colors: readonly string[];
   onCopy: (hex: string) => void;
+  /** The hover label ("Show HEX on swatches"); the tooltip keeps the hex. */
+  showHex?: boolean;
 }) {
   const jsonKb = useMemo(() => Math.round(bulkJsonLength(colors) / 1024), [colors]);
   const scroller = useRef<HTMLDivElement>(null);
@@ -130,7 +135,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
             const end = Math.min(start + columns, colors.length);
             const cells = [];
             for (let i = start; i < end; i++) {
-              cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} />);
+              cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
             }
             return (
               <div

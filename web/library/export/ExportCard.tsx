@@ -19,7 +19,7 @@ interface ExportCardProps {
   onExport(): void;
 }
 
-const chosen = "border-primary bg-primary/5";
+const chosen = "border-highlight bg-highlight/5";
 
 export function ExportCard({
   lists,
@@ -70,9 +70,10 @@ export function ExportCard({
           <SelectTrigger aria-label="Item" data-testid="export-item" className="w-full">
             <SelectValue placeholder="Choose an item" />
           </SelectTrigger>
-          <SelectContent>
+          {/* As wide as the field: a long name wraps inside the list. */}
+          <SelectContent className="max-w-(--radix-select-trigger-width)">
             {items.map((record) => (
-              <SelectItem key={record.id} value={record.id}>
+              <SelectItem key={record.id} value={record.id} title={record.name} className="[overflow-wrap:anywhere]">
                 {record.name}
               </SelectItem>
             ))}

@@ -4,9 +4,10 @@ import { BlendIcon, PaletteIcon, StarIcon, XIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
 import type { HistoryEntry } from "@/store/types";
 import { Button } from "@/shell/ui";
-import { CopyButton } from "@/shell/widgets";
+import { useStudio } from "@/store";
+import { colorCopyText, CopyButton } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
-import { formatRelativeTime } from "../shared/formatRelativeTime";
+import { useRelativeTime } from "../shared/studioClock";
 
 interface HistoryRowProps {
   entry: HistoryEntry;
@@ -58,7 +59,7 @@ function Picture({ entry, paletteColors }: Pick<HistoryRowProps, "entry" | "pale
 }
 
 function Text({ entry }: { entry: HistoryEntry }) {
-  const time = formatRelativeTime(entry.createdAt);
+  const time = useRelativeTime(entry.createdAt);
   // Records restored from older files may lack their meta.
   const meta = entry.meta ?? {};
   if (entry.kind === "color") {
@@ -108,6 +109,9 @@ export function HistoryRow({ entry, paletteColors, onToggleFavorite, onDelete, o
   // A row on its way out stays in the page for its exit; it is no entry any more.
   const present = useIsPresent();
   const favorite = entry.favorite === true;
+  const copyFormat = useStudio((s) => s.settings.copyFormat);
+  // A color goes in the chosen copy format; a gradient's CSS text as it stands.
+  const copyText = entry.kind === "color" ? colorCopyText(entry.value, copyFormat) : entry.value;
   return (
     <motion.div
       {...rowMotion}
@@ -143,7 +147,7 @@ export function HistoryRow({ entry, paletteColors, onToggleFavorite, onDelete, o
             View
           </Button>
         ) : (
-          <CopyButton value={entry.value} iconOnly className="p-1.5" />
+          <CopyButton value={copyText} iconOnly className="p-1.5" />
         )}
       </span>
       <Button

@@ -6,6 +6,7 @@ import type { HistoryEntry } from "@/store/types";
 import { notify } from "@/shell/ui";
 import { resetStudio } from "@/shell/test-support";
 import { makePalette } from "@/palettes/testing";
+import { advanceStudioClock, resetStudioClock } from "../shared/studioClock";
 import { HistoryScreen } from "./HistoryScreen";
 
 const MINUTE = 60_000;
@@ -21,6 +22,7 @@ beforeEach(async () => {
 
 afterEach(() => {
   setClock(null);
+  resetStudioClock();
   vi.restoreAllMocks();
 });
 
@@ -43,6 +45,26 @@ const search = (value: string) => fireEvent.change(screen.getByTestId("history-s
 const empty = () => screen.queryByTestId("history-empty");
 
 describe("the rows", () => {
+  it.each([
+    ["hex", "Copy #ff8800"],
+    ["rgb", "Copy rgb(255, 136, 0)"],
+    ["cmyk", "Copy cmyk(0%, 47%, 100%, 0%)"],
+  ] as const)("copies a color in the chosen %s format, a gradient as its CSS", (copyFormat, title) => {
+    act(() => studio().updateSettings({ copyFormat }));
+    show([entry("color", "#ff8800"), entry("gradient", "linear-gradient(90deg, #000, #fff)")]);
+    const [color, gradient] = rows() as [HTMLElement, HTMLElement];
+    expect(within(color).getByTitle(title)).toBeTruthy();
+    expect(within(gradient).getByTitle("Copy linear-gradient(90deg, #000, #fff)")).toBeTruthy();
+  });
+
+  it("moves the times on while the screen stays open", () => {
+    show([entry("color", "#ff8800", { createdAt: base })]);
+    const [row] = rows() as [HTMLElement];
+    expect(text(row, "history-subtitle")).toBe("less than a minute ago");
+    act(() => advanceStudioClock(7 * MINUTE));
+    expect(text(row, "history-subtitle")).toBe("7 minutes ago");
+  });
+
   it("shows a color with its swatch, upper-cased hex, time and source", () => {
     show([
       entry("color", "#ff8800", { meta: { source: "eyedropper" } }),

@@ -153,7 +153,9 @@ export function ProjectDetails({ project, palettes, brandKitCount, onDeleted }: 
                   />
                 ))}
               </span>
-              <span className="min-w-0 flex-1 truncate text-sm">{palette.name}</span>
+              <span className="min-w-0 flex-1 truncate text-sm" title={palette.name}>
+                {palette.name}
+              </span>
               <span className="shrink-0 text-[10px] text-muted-foreground capitalize">{palette.type}</span>
             </button>
           ))}

@@ -2,7 +2,7 @@ import { motion } from "motion/react";
 import { FolderIcon } from "lucide-react";
 import type { Project } from "@/store/types";
 import { cn } from "@/lib/utils";
-import { formatRelativeTime } from "../shared/formatRelativeTime";
+import { useRelativeTime } from "../shared/studioClock";
 import { hasClient } from "./projectFields";
 
 interface ProjectListProps {
@@ -17,6 +17,10 @@ const rowMotion = {
   animate: { opacity: 1, y: 0 },
   transition: { duration: 0.18 },
 } as const;
+
+function RelativeTime({ time }: { time: number }) {
+  return useRelativeTime(time);
+}
 
 export function ProjectList({ projects, selectedId, onSelect }: ProjectListProps) {
   return (
@@ -34,7 +38,7 @@ export function ProjectList({ projects, selectedId, onSelect }: ProjectListProps
             onClick={() => onSelect(project.id)}
             className={cn(
               "flex w-full items-center gap-3 rounded-lg border bg-card p-3 text-left transition-colors hover:bg-accent/50",
-              selected && "border-primary bg-primary/5 hover:bg-primary/10",
+              selected && "border-highlight bg-highlight/5 hover:bg-highlight/10",
             )}
           >
             <span
@@ -45,12 +49,16 @@ export function ProjectList({ projects, selectedId, onSelect }: ProjectListProps
               <FolderIcon aria-hidden className="size-4 text-white" />
             </span>
             <span className="min-w-0 flex-1">
-              <span data-testid="project-row-name" className="block truncate text-sm font-semibold">
+              <span
+                data-testid="project-row-name"
+                title={project.name}
+                className="block truncate text-sm font-semibold"
+              >
                 {project.name}
               </span>
               <span data-testid="project-row-meta" className="block truncate text-xs text-muted-foreground">
                 {hasClient(project) && `${project.client} · `}
-                {formatRelativeTime(project.createdAt)}
+                <RelativeTime time={project.createdAt} />
               </span>
             </span>
           </motion.button>

@@ -98,7 +98,11 @@ export function ProjectsScreen() {
             <div className="lg:col-span-1">
               <ProjectList projects={projects} selectedId={selected?.id ?? null} onSelect={setSelectedId} />
             </div>
-            <div className="lg:col-span-2">
+            {/* Stays in view while a long list scrolls under it; scrolls itself when taller than the window. */}
+            <div
+              data-testid="project-details-column"
+              className="studio-scroll lg:sticky lg:top-6 lg:col-span-2 lg:max-h-[calc(100vh-36px-3rem)] lg:self-start lg:overflow-y-auto"
+            >
               {selected ? (
                 <ProjectDetails
                   key={selected.id}

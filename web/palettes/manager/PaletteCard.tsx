@@ -20,6 +20,9 @@ interface PaletteCardProps extends PaletteCardActions {
   projectName: string | undefined;
 }
 
+/** Shown, never stored, for a palette whose name is blank. */
+export const UNTITLED = "Untitled";
+
 const cardMotion = {
   layout: true,
   initial: { opacity: 0, y: 8 },
@@ -41,6 +44,9 @@ export const PaletteCard = memo(function PaletteCard({
   const present = useIsPresent();
   const { id, name, colors } = palette;
   const invalidCount = invalidColorTexts(colors).length;
+  // A blank name would leave nothing to click and shift the row.
+  const untitled = name.trim() === "";
+  const title = untitled ? UNTITLED : name;
 
   return (
     <motion.article
@@ -48,7 +54,7 @@ export const PaletteCard = memo(function PaletteCard({
       data-testid={present ? "palette-card" : undefined}
       data-palette-id={id}
       data-palette-name={name}
-      aria-label={`Palette ${name}`}
+      aria-label={`Palette ${title}`}
       aria-hidden={present ? undefined : true}
       inert={!present}
       className="flex flex-col gap-3 rounded-xl border bg-card p-4"
@@ -68,10 +74,15 @@ export const PaletteCard = memo(function PaletteCard({
         <button
           type="button"
           data-testid="palette-open"
+          data-untitled={untitled || undefined}
+          title={untitled ? undefined : name}
           onClick={() => onOpen(id)}
-          className="min-w-0 truncate text-left text-sm font-semibold hover:underline"
+          className={cn(
+            "min-w-0 truncate text-left text-sm font-semibold hover:underline",
+            untitled && "font-normal text-muted-foreground italic",
+          )}
         >
-          {name}
+          {title}
         </button>
         {projectName !== undefined && (
           <span
@@ -79,7 +90,9 @@ export const PaletteCard = memo(function PaletteCard({
             className="flex min-w-0 shrink items-center gap-1 rounded-full bg-muted px-2 py-0.5 text-[10px] text-muted-foreground"
           >
             <FolderKanbanIcon className="size-3 shrink-0" />
-            <span className="truncate">{projectName}</span>
+            <span className="truncate" title={projectName}>
+              {projectName}
+            </span>
           </span>
         )}
         <span
@@ -92,7 +105,7 @@ export const PaletteCard = memo(function PaletteCard({
 
       <button
         type="button"
-        aria-label={`Edit colors of ${name}`}
+        aria-label={`Edit colors of ${title}`}
         data-testid="palette-strip"
         onClick={() => onOpen(id)}
         className="flex h-20 w-full overflow-hidden rounded-lg border"

@@ -24,6 +24,7 @@ import { isPaletteType, paletteTypeLabel, paletteTypeOptions } from "./paletteFi
 export function PaletteEditor({ palette, onDone }: { palette: Palette; onDone: () => void }) {
   const updatePalette = useStudio((s) => s.updatePalette);
   const toggleColorLock = useStudio((s) => s.toggleColorLock);
+  const showHex = useStudio((s) => s.settings.showHexOnSwatch);
   const replaceColor = useStudio((s) => s.replaceColor);
   const addColorToPalette = useStudio((s) => s.addColorToPalette);
   const removeColorFromPalette = useStudio((s) => s.removeColorFromPalette);
@@ -82,6 +83,7 @@ export function PaletteEditor({ palette, onDone }: { palette: Palette; onDone: (
             <SwatchCard
               color={color}
               size="md"
+              showHex={showHex}
               onLockToggle={() => toggleColorLock(id, color.id)}
               onReplace={(hex) => replaceColor(id, color.id, hex)}
               onRemove={() => removeColorFromPalette(id, color.id)}

@@ -151,6 +151,17 @@ describe("the list", () => {
 });
 
 describe("card actions", () => {
+  it.each(["", "   "])("shows a blank name %j as Untitled, which opens the editor", (name) => {
+    show(palette(name), palette("Named"));
+    const title = inCard(name, "palette-open");
+    expect([title.textContent, title.dataset.untitled]).toEqual(["Untitled", "true"]);
+    // A named card carries its whole name as a tooltip, for names cut short.
+    expect(inCard("Named", "palette-open").title).toBe("Named");
+    fireEvent.click(title);
+    expect(editor()).toBeTruthy();
+    expect(nameField().value).toBe(name);
+  });
+
   it("toggles the favourite mark", () => {
     show(palette("Ocean"));
     const star = inCard("Ocean", "palette-favorite");

@@ -3,7 +3,7 @@ import { Timer } from "lucide-react";
 import { setAutoLockMinutes, useSecurity } from "@/store";
 import { Button, Slider } from "@/shell/ui";
 import { lockNow } from "../lockNow";
-import { autoLockLabel } from "./preferenceValues";
+import { autoLockLabel, sessionStatusText } from "./preferenceValues";
 
 /** The "Security" section: auto-lock timeout and the session. */
 export function AutoLockSettings() {
@@ -43,7 +43,7 @@ export function AutoLockSettings() {
         <div>
           <div className="text-sm font-medium">Session status</div>
           <div data-testid="settings-session-status" className="text-xs text-muted-foreground">
-            {unlocked ? "Unlocked — auto-lock monitoring active" : "Locked"}
+            {sessionStatusText(unlocked, minutes)}
           </div>
         </div>
         <Button

@@ -201,6 +201,11 @@ describe("Security", () => {
   it("locks the session once, then shows it locked", async () => {
     useSecurity.setState({ appState: "unlocked", sessionUnlocked: true });
     show();
+    // The timeout starts at Never: nothing watches for idleness yet.
+    expect(byTestId("settings-session-status").textContent).toBe(
+      "Unlocked — auto-lock off (manual lock only)",
+    );
+    fireEvent.keyDown(thumb(), { key: "End" });
     expect(byTestId("settings-session-status").textContent).toBe(
       "Unlocked — auto-lock monitoring active",
     );

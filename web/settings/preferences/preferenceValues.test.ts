@@ -1,5 +1,5 @@
 import { WORKSPACE_KEY } from "@/store";
-import { accentColorFromText, colorInputValue, storageSizeText } from "./preferenceValues";
+import { accentColorFromText, colorInputValue, sessionStatusText, storageSizeText } from "./preferenceValues";
 
 describe("accentColorFromText", () => {
   it.each([
@@ -57,3 +57,15 @@ describe("storageSizeText", () => {
   });
 });
 
+
+describe("sessionStatusText", () => {
+  it.each([
+    [true, 5, "Unlocked — auto-lock monitoring active"],
+    [true, 60, "Unlocked — auto-lock monitoring active"],
+    [true, 0, "Unlocked — auto-lock off (manual lock only)"],
+    [false, 5, "Locked"],
+    [false, 0, "Locked"],
+  ])("unlocked %s, %i minutes: %s", (unlocked, minutes, text) => {
+    expect(sessionStatusText(unlocked, minutes)).toBe(text);
+  });
+});

@@ -28,3 +28,11 @@ export function storageSizeText(read: () => Storage | null = () => globalThis.lo
 
 export const autoLockLabel = (minutes: number): string =>
   minutes === 0 ? "Never" : `${minutes} min`;
+
+/** With auto-lock set to Never nothing watches for idleness, so it does not say so. */
+export function sessionStatusText(unlocked: boolean, autoLockMinutes: number): string {
+  if (!unlocked) return "Locked";
+  return autoLockMinutes > 0
+    ? "Unlocked — auto-lock monitoring active"
+    : "Unlocked — auto-lock off (manual lock only)";
+}

@@ -11,7 +11,7 @@ import {
   DialogHeader,
   DialogTitle,
 } from "@/shell/ui";
-import { formatRelativeTime } from "@/library/shared/formatRelativeTime";
+import { useRelativeTime } from "@/library/shared/studioClock";
 import { cn } from "@/lib/utils";
 import { lockNow } from "../lockNow";
 import { SecurityCard } from "./SecurityCard";
@@ -64,6 +64,8 @@ export function AutoLockCard({
   minutes: number;
   idleSeconds: number;
 }) {
+  // With no timeout the monitor has nothing to lock on.
+  const watching = monitoring && minutes > 0;
   return (
     <SecurityCard
       title="Auto-Lock"
@@ -72,7 +74,7 @@ export function AutoLockCard({
       testId="security-autolock"
       action={<LockNowButton unlocked={sessionUnlocked} testId="security-autolock-lock" />}
     >
-      <StatusRow label="Status" value={monitoring ? "Monitoring activity" : "Disabled"} ok={monitoring} />
+      <StatusRow label="Status" value={watching ? "Monitoring activity" : "Disabled"} ok={watching} />
       <StatusRow
         label="Timeout"
         value={minutes > 0 ? `${minutes} min idle` : "Never (manual only)"}
@@ -89,16 +91,24 @@ export function AutoLockCard({
 function ChainPill({ check }: { check: AuditCheckResult | null }) {
   if (!check) return null;
   return (
-    <span
-      data-testid="security-chain"
-      data-ok={check.ok}
-      className={cn(
-        "rounded-full px-2 py-0.5 text-[10px] font-semibold",
-        check.ok ? "bg-emerald-500/20 text-emerald-500" : "bg-destructive/20 text-destructive",
+    <>
+      <span
+        data-testid="security-chain"
+        data-ok={check.ok}
+        className={cn(
+          "shrink-0 rounded-full px-2 py-0.5 text-[10px] font-semibold",
+          check.ok ? "bg-emerald-500/20 text-emerald-500" : "bg-destructive/20 text-destructive",
+        )}
+      >
+        {check.ok ? "CHAIN OK" : "CHAIN BROKEN"}
+      </span>
+      {/* Where to look: every entry from this one on cannot be trusted. */}
+      {!check.ok && (
+        <span data-testid="security-chain-broken-at" className="truncate text-[10px] text-destructive">
+          First failing entry: #{check.brokenAt}
+        </span>
       )}
-    >
-      {check.ok ? "CHAIN OK" : "CHAIN BROKEN"}
-    </span>
+    </>
   );
 }
 
@@ -143,16 +153,22 @@ function ClearLogDialog({
   );
 }
 
-function AuditRow({ entry }: { entry: AuditEntry }) {
+function AuditRow({ entry, failing }: { entry: AuditEntry; failing: boolean }) {
+  const time = useRelativeTime(entry.ts);
   return (
     <li
       data-testid="audit-entry"
       data-seq={entry.seq}
-      className="flex items-start gap-2 rounded bg-foreground/5 p-2 text-xs transition-colors hover:bg-foreground/10"
+      data-failing={failing || undefined}
+      title={failing ? "The chain check fails at this entry" : undefined}
+      className={cn(
+        "flex items-start gap-2 rounded bg-foreground/5 p-2 text-xs transition-colors hover:bg-foreground/10",
+        failing && "bg-destructive/10 ring-1 ring-destructive/60 hover:bg-destructive/15",
+      )}
     >
       <span className="w-12 shrink-0 font-mono text-[10px] text-muted-foreground">#{entry.seq}</span>
       <span className="w-20 shrink-0 font-mono text-[10px] text-muted-foreground">
-        {formatRelativeTime(entry.ts)}
+        {time}
       </span>
       <span className="shrink-0 font-mono text-[11px] text-primary">{entry.type}</span>
       <span className="min-w-0 flex-1 truncate text-muted-foreground">{entry.detail ?? ""}</span>
@@ -195,7 +211,7 @@ export function AuditLogCard({
       ) : (
         <ul data-testid="audit-list" className="studio-scroll max-h-96 space-y-1 overflow-y-auto">
           {entries.map((entry) => (
-            <AuditRow key={entry.seq} entry={entry} />
+            <AuditRow key={entry.seq} entry={entry} failing={check?.ok === false && check.brokenAt === entry.seq} />
           ))}
         </ul>
       )}

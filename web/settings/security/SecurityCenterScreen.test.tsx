@@ -132,13 +132,16 @@ describe("Audit Log", () => {
     expect(pill()).toBe("CHAIN BROKEN");
   });
 
-  it("reads CHAIN BROKEN for an entry changed by hand", async () => {
+  it("reads CHAIN BROKEN for an entry changed by hand, and names and marks that entry", async () => {
     await appendEntries(["a", "b", "c"]);
     const log = JSON.parse(localStorage.getItem(AUDIT_LOG_KEY)!) as AuditEntry[];
     log[1]!.detail = "edited";
     localStorage.setItem(AUDIT_LOG_KEY, JSON.stringify(log));
     await show();
     await waitFor(() => expect(pill()).toBe("CHAIN BROKEN"));
+    expect(screen.getByTestId("security-chain-broken-at").textContent).toBe("First failing entry: #2");
+    const failing = screen.getAllByTestId("audit-entry").filter((row) => row.dataset.failing !== undefined);
+    expect(failing.map((row) => row.dataset.seq)).toEqual(["2"]);
   });
 
   it("lists again when the chain check ends, taking in an append that was still pending", async () => {
@@ -225,7 +228,8 @@ describe("Data Encryption", () => {
 describe("Auto-Lock", () => {
   it.each([
     [0, false, "Never (manual only)", "not-ok", "Disabled", "not-ok"],
-    [0, true, "Never (manual only)", "not-ok", "Monitoring activity", "ok"],
+    // Installed, but with no timeout there is nothing it would lock on.
+    [0, true, "Never (manual only)", "not-ok", "Disabled", "not-ok"],
     [15, true, "15 min idle", "ok", "Monitoring activity", "ok"],
   ])("timeout %i, monitor %s: %s", async (minutes, monitor, timeout, timeoutMark, status, statusMark) => {
     useSecurity.setState({ autoLockMinutes: minutes });

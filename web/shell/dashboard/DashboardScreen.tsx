@@ -70,7 +70,9 @@ function RecentPalette({ palette, onOpen }: { palette: Palette; onOpen: () => vo
         ))}
       </div>
       <div className="min-w-0 flex-1">
-        <div className="truncate text-sm font-medium">{palette.name}</div>
+        <div className="truncate text-sm font-medium" title={palette.name}>
+          {palette.name}
+        </div>
         <div className="text-xs text-muted-foreground capitalize">
           {palette.type} · {palette.colors.length} colors
         </div>

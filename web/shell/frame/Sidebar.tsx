@@ -3,6 +3,7 @@ import { BRAND, useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui";
 import { moduleGroups, sidebarGroupOrder, studioModules, type StudioModule } from "../modules";
+import { cn } from "@/lib/utils";
 import { LogoTile } from "./LogoTile";
 import { moduleForShortcut } from "./shortcuts";
 
@@ -33,12 +34,13 @@ function NavItem({ module, active, count, onOpen }: {
   onOpen: (key: ModuleKey) => void;
 }) {
   const Icon = module.icon;
+  const counted = count !== undefined && count > 0;
   return (
     <Tooltip>
       <TooltipTrigger asChild>
         <button
           type="button"
-          className="studio-nav-item flex w-full items-center gap-2.5 rounded-md px-2.5 py-1.5 text-sm text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground"
+          className="studio-nav-item flex w-full items-center gap-2 rounded-md px-2.5 py-1.5 text-sm text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground"
           data-active={active ? "true" : "false"}
           data-module-key={module.key}
           aria-current={active ? "page" : undefined}
@@ -46,15 +48,21 @@ function NavItem({ module, active, count, onOpen }: {
         >
           <Icon className="studio-nav-icon size-4 shrink-0" />
           <span className="min-w-0 flex-1 truncate text-left">{module.label}</span>
-          {count !== undefined && count > 0 && (
+          {counted && (
             <span
               data-slot="nav-count"
-              className="rounded bg-foreground/5 px-1.5 py-0.5 font-mono text-[10px] text-muted-foreground"
+              className="shrink-0 rounded bg-foreground/5 px-1.5 py-0.5 font-mono text-[10px] text-muted-foreground"
             >
               {count}
             </span>
           )}
-          <kbd className="hidden font-mono text-[9px] text-muted-foreground lg:inline">
+          {/* Beside a count the hint would cut the label at the narrowest window; the tooltip has it. */}
+          <kbd
+            className={cn(
+              "hidden font-mono text-[9px] text-muted-foreground",
+              counted ? "xl:inline" : "lg:inline",
+            )}
+          >
             ⌘{module.shortcut}
           </kbd>
         </button>

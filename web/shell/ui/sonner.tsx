@@ -1,5 +1,6 @@
 import type { CSSProperties } from "react";
 import { Toaster as Sonner, type ToasterProps } from "sonner";
+import { cn } from "@/lib/utils";
 
 // Plain toasts take the popover tokens; success and error use sonner's rich colours.
 const toastTokens = {
@@ -8,8 +9,12 @@ const toastTokens = {
   "--normal-border": "var(--border)",
 } as CSSProperties;
 
+// A long name in a message wraps anywhere and the text stops at three lines,
+// so one toast never fills the corner of the window.
+const toastTitle = "line-clamp-3 [overflow-wrap:anywhere]";
+
 /** The notification region; toasts follow the system's light or dark preference. */
-function Toaster({ style, ...props }: ToasterProps) {
+function Toaster({ style, toastOptions, ...props }: ToasterProps) {
   return (
     <Sonner
       theme="system"
@@ -17,6 +22,10 @@ function Toaster({ style, ...props }: ToasterProps) {
       richColors
       className="toaster group"
       style={{ ...toastTokens, ...style }}
+      toastOptions={{
+        ...toastOptions,
+        classNames: { ...toastOptions?.classNames, title: cn(toastTitle, toastOptions?.classNames?.title) },
+      }}
       {...props}
     />
   );

@@ -1,4 +1,4 @@
-import { colorFormatRows } from "./color-format-rows";
+import { colorCopyText, colorFormatRows, copyFormatLabel } from "./color-format-rows";
 
 const valuesOf = (hex: string) =>
   Object.fromEntries(colorFormatRows.map((row) => [row.key, row.value(hex)]));
@@ -47,5 +47,28 @@ describe("colorFormatRows", () => {
     ],
   ])("shows %s in every notation", (hex, expected) => {
     expect(valuesOf(hex)).toEqual(expected);
+  });
+});
+
+describe("colorCopyText", () => {
+  it.each([
+    ["#6366f1", "hex", "#6366f1"],
+    ["#6366f1", "rgb", "rgb(99, 102, 241)"],
+    ["#6366f1", "hsl", colorFormatRows.find((r) => r.key === "hsl")!.value("#6366f1")],
+    ["#6366f1", "hsv", colorFormatRows.find((r) => r.key === "hsv")!.value("#6366f1")],
+    ["#6366f1", "cmyk", colorFormatRows.find((r) => r.key === "cmyk")!.value("#6366f1")],
+    // Nothing to convert: the text goes as it stands, never a dash.
+    ["oops", "rgb", "oops"],
+    ["oops", "hex", "oops"],
+  ] as const)("%s as %s is %s", (hex, format, text) => {
+    expect(colorCopyText(hex, format)).toBe(text);
+  });
+
+  it.each([
+    ["hex", "HEX"],
+    ["rgb", "RGB"],
+    ["cmyk", "CMYK"],
+  ] as const)("names %s %s", (format, label) => {
+    expect(copyFormatLabel(format)).toBe(label);
   });
 });

@@ -39,3 +39,21 @@ export const colorFormatRows: readonly ColorFormatRow[] = [
   { key: "css", label: "CSS Var", value: (hex) => cssVarName(hex, "--color") },
   { key: "tailwind", label: "Tailwind", value: (hex) => tailwindColorName(hex, 500) },
 ];
+
+export type CopyFormatKey = "hex" | "rgb" | "hsl" | "hsv" | "cmyk";
+
+/**
+ * What a copy of a color puts on the clipboard in the chosen format. Hex
+ * text goes as it stands; a color the other notations cannot read does too,
+ * rather than a dash.
+ */
+export function colorCopyText(hex: string, format: CopyFormatKey): string {
+  if (format === "hex") return hex;
+  const row = colorFormatRows.find((r) => r.key === format);
+  const text = row ? row.value(hex) : NO_VALUE;
+  return text === NO_VALUE ? hex : text;
+}
+
+/** The label of a copy format: "HEX", "RGB", … */
+export const copyFormatLabel = (format: CopyFormatKey): string =>
+  colorFormatRows.find((r) => r.key === format)?.label ?? format.toUpperCase();

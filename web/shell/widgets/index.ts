@@ -1,6 +1,13 @@
 export { PageHeader } from "./page-header";
 export { CopyButton, COPIED_MS } from "./copy-button";
-export { colorFormatRows, type ColorFormatKey, type ColorFormatRow } from "./color-format-rows";
+export {
+  colorCopyText,
+  colorFormatRows,
+  copyFormatLabel,
+  type ColorFormatKey,
+  type ColorFormatRow,
+  type CopyFormatKey,
+} from "./color-format-rows";
 export { ColorFormatList } from "./color-format-list";
 export { SwatchCard } from "./swatch-card";
 export { AddColorTile, ShuffleTile } from "./tiles";

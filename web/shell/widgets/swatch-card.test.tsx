@@ -63,6 +63,16 @@ describe("SwatchCard", () => {
     expect(screen.queryByText("Ink")).toBeNull();
   });
 
+  it.each([
+    [true, ["#6366F1", "Ink"]],
+    [false, ["Ink"]],
+  ])("with showHex %s shows %j at the bottom", (showHex, texts) => {
+    const { container } = render(<SwatchCard color={token("#6366f1", { name: "Ink" })} showHex={showHex} />);
+    expect(screen.queryByText("#6366F1") !== null).toBe(showHex);
+    expect(screen.getByText("Ink")).toBeTruthy();
+    expect(container.querySelectorAll("[data-slot=swatch-hex]").length).toBe(texts.length - 1);
+  });
+
   it("keeps clicks on its controls and in the adjust popover from reaching a card around it", async () => {
     const user = userEvent.setup();
     const onCardClick = vi.fn();

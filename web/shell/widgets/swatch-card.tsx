@@ -16,6 +16,8 @@ interface SwatchCardProps {
   onPick?: () => void;
   size?: TileSize;
   showInfo?: boolean;
+  /** The hex line of the info; the name stays ("Show HEX on swatches"). */
+  showHex?: boolean;
   className?: string;
 }
 
@@ -36,6 +38,7 @@ export function SwatchCard({
   onRemove,
   size = "md",
   showInfo = true,
+  showHex = true,
   className,
 }: SwatchCardProps) {
   const invalid = !isColorText(color.hex);
@@ -48,7 +51,7 @@ export function SwatchCard({
     <div
       className={cn(
         tileSize({ size }),
-        "group relative rounded-lg outline-primary/40 hover:outline-2",
+        "group relative rounded-lg outline-highlight/40 hover:outline-2",
         invalid && INVALID_SWATCH_CLASS,
         className,
       )}
@@ -107,7 +110,11 @@ export function SwatchCard({
 
       {showInfo && (
         <div className={cn("absolute inset-x-0 bottom-0 p-2", ink)}>
-          <div className="font-mono text-xs font-semibold">{color.hex.toUpperCase()}</div>
+          {showHex && (
+            <div data-slot="swatch-hex" className="font-mono text-xs font-semibold">
+              {color.hex.toUpperCase()}
+            </div>
+          )}
           <div className={cn("truncate text-[10px]", light ? "text-black/70" : "text-white/70")}>
             {name}
           </div>
