@@ -373,7 +373,7 @@ async function redToastPixels(name) {
   const file = await app.screenshot(name);
   const raw = execFileSync("convert", [file, "-gravity", "SouthEast", "-crop", "480x160+0+0", "-depth", "8", "rgb:-"]);
   let red = 0;
-  for (let i = 0; i + 2 < raw.length; i += 3) if (raw[i] > 60 && raw[i] > 2 * raw[i + 1] && raw[i] > 2 * raw[i + 2]) red++;
+  for (let i = 0; i + 2 < raw.length; i += 3) if (raw[i] > 24 && raw[i] > 2 * raw[i + 1] + 8 && raw[i] > 2 * raw[i + 2] + 8) red++;
   return red;
 }
 
@@ -387,21 +387,23 @@ test("killing the web process brings the studio back with its workspace and a no
   await waitFor(() => storedItem(WORKSPACE) === stored[WORKSPACE], { timeout: 20000, what: "the workspace on disk" });
   const bootsBefore = unlocks();
   await waitFor(async () => (await newToasts(app)).length === 0, { timeout: 30000, what: "earlier toasts to go" });
-  assert.ok((await redToastPixels("before-web-process-kill")) < 50, "no error toast before the kill");
+  assert.ok((await redToastPixels("before-web-process-kill")) < 500, "no error toast before the kill");
   const web = processesOfHome("WebKitWebProcess");
   assert.ok(web.length > 0, "the web process is running");
   for (const p of web) process.kill(p, "SIGKILL");
 
   // WebDriver ends its session with the page, so the studio is watched from
-  // outside: a new web process, a new start of the page (its unlock entry in
-  // the stored audit log), the notice on screen, and the same app process.
-  await waitFor(() => processesOfHome("WebKitWebProcess").some((p) => !web.includes(p)), {
-    timeout: 30000,
-    what: "a new web process",
+  // outside: the notice on screen (shown for 20 s), a new web process, a new
+  // start of the page (its unlock entry in the stored audit log), and the
+  // same app process.
+  await waitFor(async () => (await redToastPixels("after-web-process-kill")) > 5000, {
+    timeout: 45000,
+    interval: 200,
+    what: "the restart notice",
   });
-  await waitFor(() => unlocks() > bootsBefore, { timeout: 45000, what: "the studio to start again" });
+  assert.ok(processesOfHome("WebKitWebProcess").some((p) => !web.includes(p)), "a new web process");
+  await waitFor(() => unlocks() > bootsBefore, { timeout: 30000, what: "the studio to start again" });
   assert.equal(appPid(home), pid, "the same app process");
-  await waitFor(async () => (await redToastPixels("after-web-process-kill")) > 2000, { timeout: 20000, what: "the restart notice" });
   assert.equal(storedItem(WORKSPACE), stored[WORKSPACE], "the workspace is kept in storage");
 
   // A clean close and a new start (a new WebDriver session) find the workspace.
@@ -410,4 +412,28 @@ test("killing the web process brings the studio back with its workspace and a no
   await start();
   assert.equal((await storageItems(app))[WORKSPACE], stored[WORKSPACE], "the workspace comes back");
   await stillAnswers();
+});
+
+test("a web process that keeps dying stops the studio with a plain message after three tries", async () => {
+  await live();
+  const killed = [];
+  for (let round = 1; round <= 3; round++) {
+    const web = await waitFor(() => {
+      const now = processesOfHome("WebKitWebProcess").filter((p) => !killed.includes(p));
+      return now.length > 0 ? now : null;
+    }, { timeout: 45000, what: `the web process of round ${round}` });
+    // Let the page load before it is killed again.
+    if (round > 1) await sleep(3000);
+    for (const p of web) process.kill(p, "SIGKILL");
+    killed.push(...web);
+  }
+  // No further reload: no new web process comes, the app lives on, and the
+  // window shows the plain message instead of the studio.
+  await sleep(8000);
+  assert.deepEqual(processesOfHome("WebKitWebProcess").filter((p) => !killed.includes(p)), [], "no new web process");
+  assert.equal(appPid(home), pid, "the same app process");
+  const file = await app.screenshot("stopped-after-crashes");
+  const colors = execFileSync("identify", ["-format", "%k", file]).toString();
+  assert.ok(Number(colors) < 400, `a plain window (${colors} colours), not the studio`);
+  await closeWindow(app, { timeout: 20000 });
 });

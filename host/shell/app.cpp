@@ -110,6 +110,9 @@ static void answer_page(WebKitScriptMessageReply* reply, JSCContext* context, co
   try {
     if (auto* err = std::get_if<CommandError>(&result)) {
       error = valid_utf8(err->message);
+    } else if (auto* bytes = std::get_if<Bytes>(&result); bytes && bytes->size() / 3 * 4 > kMaxAnswerBytes) {
+      // Refused before its Base64 text is made.
+      error = "the answer is too large";
     } else {
       std::string json = encode_reply(result);
       if (json.size() > kMaxAnswerBytes) {
