@@ -11,12 +11,14 @@ import { By } from "selenium-webdriver";
 import { join } from "node:path";
 import {
   APP,
+  answerScriptDialog,
   appPid,
   closeWindow,
   launch,
   makeHome,
   newToasts,
   removeHome,
+  SCRIPT_DIALOG_TITLE,
   sleep,
   storageItems,
   visibleWindows,
@@ -313,6 +315,27 @@ test("a right-click shows no navigation menu; text fields get the editing items;
   assert.ok(menu);
   execFileSync("xdotool", ["key", "Escape"], { env });
   await waitFor(() => menus().length === 0, { what: "the menu to close" });
+  await stillAnswers();
+});
+
+test("alert, confirm and prompt are native dialogs titled with the product's name", async () => {
+  await live();
+  const ask = (code) => app.driver.executeScript(`window.__answer = "pending"; setTimeout(() => { window.__answer = ${code}; }, 0);`);
+  const answer = () => app.driver.executeScript("return window.__answer === undefined ? '<undefined>' : window.__answer");
+  const cases = [
+    ["confirm('Delete <b>everything</b>?')", true, true],
+    ["confirm('Delete <b>everything</b>?')", false, false],
+    ["alert('Heads up')", true, "<undefined>"],
+    ["prompt('Name?', 'Ocean')", true, "Ocean"],
+    ["prompt('Name?', 'Ocean')", false, null],
+  ];
+  for (const [code, accept, expected] of cases) {
+    await ask(code);
+    await waitFor(() => visibleWindows(app, SCRIPT_DIALOG_TITLE).length === 1, { what: `the dialog of ${code}` });
+    assert.deepEqual(visibleWindows(app, "JavaScript - pigmo://localhost/index.html"), [], "not the engine's own dialog");
+    await answerScriptDialog(app, accept);
+    assert.equal(await answer(), expected, `${code}, ${accept ? "OK" : "Cancel"}`);
+  }
   await stillAnswers();
 });
 
