@@ -887,3 +887,45 @@ export async function closePopover(session) {
     { what: "the popover to close", interval: 200 },
   );
 }
+
+// --- The engine's script dialogs (alert, confirm, prompt) are native dialogs
+// of the app titled with the product's name, so WebDriver does not see them:
+// tests record their texts in the page and answer them with xdotool.
+export const SCRIPT_DIALOG_TITLE = "Pigmora";
+
+// From now on the page's confirm/alert/prompt texts are kept for `scriptDialogTexts`.
+export async function recordScriptDialogs(session) {
+  await session.driver.executeScript(`
+    if (!window.__e2eDialogs) {
+      window.__e2eDialogs = [];
+      for (const name of ["alert", "confirm", "prompt"]) {
+        const original = window[name].bind(window);
+        window[name] = (...args) => (window.__e2eDialogs.push(String(args[0] ?? "")), original(...args));
+      }
+    }`);
+}
+
+// Texts shown since `recordScriptDialogs` (read once the dialog is answered:
+// the page waits while one is open).
+export async function scriptDialogTexts(session) {
+  return session.driver.executeScript("return window.__e2eDialogs ?? []");
+}
+
+// Answers the open script dialog: OK (Return) or Cancel (Escape).
+export async function answerScriptDialog(session, accept, { timeout = 10000 } = {}) {
+  const { id, xdotool } = await focusDialog(session, SCRIPT_DIALOG_TITLE, timeout);
+  xdotool("key", accept ? "Return" : "Escape");
+  await waitFor(() => !visibleWindows(session, SCRIPT_DIALOG_TITLE).includes(id), { what: "the script dialog to close" });
+  return id;
+}
+
+// Ids of the app's visible windows titled exactly `title`.
+export function visibleWindows(session, title) {
+  const env = { ...process.env, DISPLAY: session.display };
+  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n").filter(Boolean);
+  } catch {
+    return []; // xdotool answers 1 when nothing matches
+  }
+}

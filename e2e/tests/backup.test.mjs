@@ -8,21 +8,26 @@ import { test, before, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
-import { By, until } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import {
   answerFileDialog,
   answerFileDialogSurely,
+  answerScriptDialog,
   closeWindow,
   keepApp,
   markToasts,
   newToasts,
   nextToast,
   pressCtrl,
+  recordScriptDialogs,
   removeHome,
   runPaletteCommand,
+  SCRIPT_DIALOG_TITLE,
   saveIntoFolder,
+  scriptDialogTexts,
   sleep,
   storageItems,
+  visibleWindows,
   waitFor,
 } from "../harness.mjs";
 
@@ -164,7 +169,7 @@ async function auditEntry(type) {
 const settle = () => sleep(900);
 
 async function noAlert() {
-  await assert.rejects(app.driver.switchTo().alert(), (e) => e.name === "NoSuchAlertError");
+  assert.deepEqual(visibleWindows(app, SCRIPT_DIALOG_TITLE), [], "no confirmation is open");
 }
 
 // Answers the open dialog with `path`, again if the chooser missed the keys.
@@ -275,13 +280,12 @@ test("a restore through the open dialog brings back the backed-up workspace, and
   assert.deepEqual(await sourceCounts(), { palette: 2, gradient: 2, brandkit: 1 });
 
   const when = await app.driver.executeScript("return new Date(arguments[0]).toLocaleString()", backup.file.createdAt);
+  await recordScriptDialogs(app);
   await restoreFrom(backup.path);
-  const question = await app.driver.wait(until.alertIsPresent(), 30000, "the restore question");
-  assert.equal(
-    await question.getText(),
+  await answerScriptDialog(app, true);
+  assert.deepEqual((await scriptDialogTexts(app)).slice(-1), [
     [`Restore backup from ${when}?`, "This will REPLACE all current data.", "", "Palettes: 2", "Gradients: 1", "Brand Kits: 1", "Projects: 0"].join("\n"),
-  );
-  await question.accept();
+  ]);
   await nextToast(app, "Backup restored successfully");
   await panelIdle();
   assert.equal(await count("[data-testid=export-center]"), 1, "the export centre stays shown");
@@ -308,10 +312,10 @@ test("a declined confirmation changes nothing", async () => {
   await settle();
   const before = await storageItems(app);
 
+  await recordScriptDialogs(app);
   await restoreFrom(backup.path);
-  const question = await app.driver.wait(until.alertIsPresent(), 30000, "the restore question");
-  assert.match(await question.getText(), /^Restore backup from .*\?\nThis will REPLACE all current data\./);
-  await question.dismiss();
+  await answerScriptDialog(app, false);
+  assert.match((await scriptDialogTexts(app)).at(-1), /^Restore backup from .*\?\nThis will REPLACE all current data\./);
   await panelIdle();
   await settle();
   assert.deepEqual(await newToasts(app), []);

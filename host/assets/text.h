@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/common/utf8.h"
+
 namespace pigmora::assets {
 
-// Valid UTF-8 unchanged; each maximal ill-formed subsequence becomes U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using pigmora::utf8_lossy;
 
 // "%" and two hex digits become that byte; any other "%" stays as it is.
 std::string percent_decode(std::string_view text);

@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +13,17 @@
 #include "host/assets/asset_table.h"
 #include "host/config/app_context.h"
 #include "host/config/identity.h"
+#include "host/shell/access/json_limits.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/services/core_services.h"
 #include "host/shell/dispatch.h"
 #include "host/shell/services/downloads.h"
 #include "host/shell/main_thread.h"
+#include "host/shell/page_keeper.h"
 #include "host/shell/shell.h"
+#include "host/shell/storage_guard.h"
 #include "host/shell/storage_secret.h"
+#include "host/shell/view_guards.h"
 #include "host/shell/window_registry.h"
 #include "host/shell/z85.h"
 
@@ -28,6 +33,9 @@ namespace {
 constexpr const char* kOrigin = "pigmo://localhost";
 GtkWindow* g_main_window = nullptr;
 constexpr int kCloseWaitMs = 2000;
+// Beyond this an answer is refused rather than copied into the engine, whose
+// allocation failures end the process.
+constexpr std::size_t kMaxAnswerBytes = std::size_t{512} << 20;
 }  // namespace
 
 struct App::Impl {
@@ -47,9 +55,12 @@ struct App::Impl {
   bool automation = false;
   std::string setupError;
   std::string storageSecret;
+  std::filesystem::path storageDatabase;
+  std::unique_ptr<PageKeeper> keeper;
   App* owner = nullptr;
 
   ~Impl() {
+    keeper.reset();
     if (webContext) g_object_unref(webContext);
     if (gtkApp) g_object_unref(gtkApp);
   }
@@ -94,6 +105,34 @@ static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 // ---------------------------------------------------------------------------
 // Bridge: one JSON text per call, answered with a JSON text or an error.
 
+// Never throws: a failure to build the answer is answered as an error.
+static void answer_page(WebKitScriptMessageReply* reply, JSCContext* context, const CommandResult& result) {
+  std::string error;
+  try {
+    if (auto* err = std::get_if<CommandError>(&result)) {
+      error = valid_utf8(err->message);
+    } else if (auto* bytes = std::get_if<Bytes>(&result); bytes && bytes->size() / 3 * 4 > kMaxAnswerBytes) {
+      // Refused before its Base64 text is made.
+      error = "the answer is too large";
+    } else {
+      std::string json = encode_reply(result);
+      if (json.size() > kMaxAnswerBytes) {
+        error = "the answer is too large";
+      } else {
+        JSCValue* answer = jsc_value_new_string(context, json.c_str());
+        webkit_script_message_reply_return_value(reply, answer);
+        g_object_unref(answer);
+        return;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while building the answer";
+  } catch (const std::exception& e) {
+    error = valid_utf8(e.what());
+  }
+  webkit_script_message_reply_return_error_message(reply, error.c_str());
+}
+
 static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer data) {
   auto* impl = static_cast<App::Impl*>(data);
@@ -101,31 +140,31 @@ static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, We
     webkit_script_message_reply_return_error_message(reply, "Invalid request");
     return TRUE;
   }
-  gchar* text = jsc_value_to_string(value);
-  std::string message(text ? text : "");
-  g_free(text);
-
-  const char* uri = impl->view ? webkit_web_view_get_uri(impl->view) : nullptr;
-  PageInfo page{"main", "main", is_app_origin(uri ? uri : "", kOrigin), uri ? uri : ""};
-
   webkit_script_message_reply_ref(reply);
   JSCContext* context = jsc_value_get_context(value);
   g_object_ref(context);
-  impl->dispatcher->dispatch(message, page, [reply, context](CommandResult result) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  auto respond = [reply, context, answered](CommandResult result) {
+    if (answered->exchange(true)) return;
     // Always answered on the main thread: JSC values are made only there.
     post_to_main([reply, context, result = std::move(result)]() mutable {
-      if (auto* err = std::get_if<CommandError>(&result)) {
-        webkit_script_message_reply_return_error_message(reply, err->message.c_str());
-      } else {
-        std::string json = encode_reply(result);
-        JSCValue* answer = jsc_value_new_string(context, json.c_str());
-        webkit_script_message_reply_return_value(reply, answer);
-        g_object_unref(answer);
-      }
+      answer_page(reply, context, result);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
-  });
+  };
+  try {
+    gchar* text = jsc_value_to_string(value);
+    std::string message(text ? text : "");
+    g_free(text);
+    const char* uri = impl->view ? webkit_web_view_get_uri(impl->view) : nullptr;
+    PageInfo page{"main", "main", is_app_origin(uri ? uri : "", kOrigin), uri ? uri : ""};
+    impl->dispatcher->dispatch(message, page, respond);
+  } catch (const std::bad_alloc&) {
+    respond(fail("out of memory: the request is too large"));
+  } catch (const std::exception& e) {
+    respond(fail(e.what()));
+  }
   return TRUE;
 }
 
@@ -268,6 +307,10 @@ void App::Impl::create_window() {
   std::string cacheDir = app_cache_dir() + "/webview";
   g_mkdir_with_parents(dataDir.c_str(), 0700);
   g_mkdir_with_parents(cacheDir.c_str(), 0700);
+  // Before the engine opens it: a damaged database would be replaced by an
+  // empty one, and the workspace with it.
+  storageDatabase = local_storage_database(dataDir, std::string(config::kAppScheme), "localhost");
+  const StorageCheck storage = check_local_storage(storageDatabase);
   WebKitWebsiteDataManager* dataManager = webkit_website_data_manager_new(
       "base-data-directory", dataDir.c_str(), "base-cache-directory", cacheDir.c_str(), nullptr);
   webContext = webkit_web_context_new_with_website_data_manager(dataManager);
@@ -316,9 +359,16 @@ void App::Impl::create_window() {
   GdkRGBA background{0.035, 0.035, 0.043, 1.0};
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+  install_view_guards(view, ctx.config.productName);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string url = wc.url.kind == config::WindowUrl::Kind::App ? scheme + "://localhost/" + wc.url.value : wc.url.value;
+  keeper = std::make_unique<PageKeeper>(view, content, window, url, ctx.config.productName, kOrigin);
+  if (storage.outcome == StorageCheck::Outcome::Restored) {
+    keeper->add_notice({{"kind", "storage-restored"}, {"keptAt", storage.keptAt.string()}, {"copySavedAt", storage.copySavedAt}});
+  } else if (storage.outcome == StorageCheck::Outcome::DamagedNoCopy) {
+    keeper->add_notice({{"kind", "storage-damaged"}, {"keptAt", storage.keptAt.string()}});
+  }
   webkit_web_view_load_uri(view, url.c_str());
   if (wc.visible) gtk_widget_show_all(window);
   if (wc.maximized) gtk_window_maximize(win);
@@ -376,6 +426,12 @@ Result<std::monostate> App::run() {
   int status = g_application_run(G_APPLICATION(impl.gtkApp), 0, nullptr);
   g_source_remove(term);
   g_source_remove(intr);
+  if (status == 0 && impl.setupError.empty() && !impl.storageDatabase.empty()) {
+    // The engine commits local storage in batches about every 500 ms: let the
+    // last one land, then keep the database as the last good copy.
+    g_usleep(600 * 1000);
+    keep_last_good_copy(impl.storageDatabase);
+  }
   std::fill(impl.storageSecret.begin(), impl.storageSecret.end(), '\0');
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};

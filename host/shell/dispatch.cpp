@@ -1,6 +1,7 @@
 #include "host/shell/dispatch.h"
 
 #include "host/shell/access/access.h"
+#include "host/shell/access/json_limits.h"
 #include "host/shell/access/request.h"
 #include "host/shell/main_thread.h"
 
@@ -13,9 +14,9 @@ bool is_app_origin(std::string_view uri, std::string_view origin) {
 }
 
 std::string encode_reply(const CommandResult& result) {
-  if (const auto* bytes = std::get_if<Bytes>(&result)) return nlohmann::json{{"bytes", encode_base64(*bytes)}}.dump();
-  if (const auto* json = std::get_if<nlohmann::json>(&result)) return nlohmann::json{{"ok", *json}}.dump();
-  return nlohmann::json{{"ok", nullptr}}.dump();
+  if (const auto* bytes = std::get_if<Bytes>(&result)) return dump_answer(nlohmann::json{{"bytes", encode_base64(*bytes)}});
+  if (const auto* json = std::get_if<nlohmann::json>(&result)) return dump_answer(nlohmann::json{{"ok", *json}});
+  return dump_answer(nlohmann::json{{"ok", nullptr}});
 }
 
 Dispatcher::Dispatcher(const config::Capability& capability, const std::vector<std::unique_ptr<Service>>& services,
@@ -60,8 +61,12 @@ void Dispatcher::dispatch(const std::string& message, const PageInfo& page, Resp
   executor_([service, call = std::move(call), respond]() mutable {
     try {
       service->handle(std::move(call), respond);
+    } catch (const std::bad_alloc&) {
+      respond(fail("out of memory: the request is too large"));
     } catch (const std::exception& e) {
       respond(fail(e.what()));
+    } catch (...) {
+      respond(fail("internal error"));
     }
   });
 }

@@ -2,21 +2,35 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <mutex>
 
 namespace pigmora::shell {
 namespace {
 
+// Work that throws must not take the process with it: the loop and the pool
+// go on, and the failure is logged.
+void run_guarded(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pigmora: a task failed: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "pigmora: a task failed\n");
+  }
+}
+
 gboolean run_once(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+  run_guarded(*static_cast<std::function<void()>*>(data));
   return G_SOURCE_REMOVE;
 }
 void destroy_work(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
 void run_task(gpointer data, gpointer) {
   std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(data));
-  (*work)();
+  run_guarded(*work);
 }
 
 GThreadPool* pool() {

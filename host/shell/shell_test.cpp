@@ -143,6 +143,8 @@ TEST(Dispatch, RepliesCarryJsonOrBytes) {
   EXPECT_EQ(encode_reply(nlohmann::json("11.0.0")), R"({"ok":"11.0.0"})");
   EXPECT_EQ(encode_reply(nlohmann::json(nullptr)), R"({"ok":null})");
   EXPECT_EQ(encode_reply(Bytes{0, 255, 1}), R"({"bytes":"AP8B"})");
+  // Invalid UTF-8 from a server or a file name never makes the reply throw.
+  EXPECT_EQ(encode_reply(nlohmann::json{{"statusText", "OK \xFF"}}), "{\"ok\":{\"statusText\":\"OK \xEF\xBF\xBD\"}}");
 }
 
 TEST(BridgeScript, EmbedsKeyAndSecretAsStringLiterals) {

@@ -20,6 +20,14 @@ interface HostBridge {
   storageSecret?: string;
 }
 
+/** What the host did before this page load, for the page to tell the user. */
+type HostNotice =
+  | { kind: "storage-restored"; keptAt: string; copySavedAt: number }
+  | { kind: "storage-damaged"; keptAt: string }
+  | { kind: "restarted" };
+
 interface Window {
   hostBridge?: HostBridge;
+  /** Set by the host for one page load only. */
+  __pigmoraHostNotices?: readonly HostNotice[];
 }

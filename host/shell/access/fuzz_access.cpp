@@ -1,6 +1,7 @@
-// libFuzzer target over request decoding, the access test, the path test and
-// the URL test. Besides "no crash" it checks that no accepted path names a
-// location outside the scope.
+// libFuzzer target over request decoding (with its nesting limit), answer
+// building, the access test, the path test and the URL test. Besides "no
+// crash" it checks that no accepted path names a location outside the scope
+// and that every answer is valid UTF-8 that reads back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "host/shell/access/access.h"
+#include "host/shell/access/json_limits.h"
 #include "host/shell/access/open_pattern.h"
 #include "host/shell/access/path_scope.h"
 #include "host/shell/access/request.h"
@@ -129,6 +131,54 @@ void check_url(std::string_view text) {
   }
 }
 
+// Strict UTF-8 test, written apart from the code under test.
+bool is_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    std::uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b >> 6) != 2) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Builds an answer the way the shell does and checks that it reads back.
+void check_answer(const nlohmann::json& value) {
+  const std::string text = dump_answer(nlohmann::json{{"ok", value}});
+  if (!is_utf8(text)) broken("answer is not valid UTF-8", text);
+  const auto back = nlohmann::json::parse(text, nullptr, false);
+  if (back.is_discarded() || !back.contains("ok")) broken("answer does not read back", text);
+}
+
+void check_json_limits(const std::string& input) {
+  const std::string clean = valid_utf8(input);
+  if (!is_utf8(clean)) broken("valid_utf8 left invalid bytes", input);
+  if (clean.find('\0') != std::string::npos) broken("valid_utf8 left a NUL", input);
+  if (is_utf8(input) && input.find('\0') == std::string::npos && clean != input) broken("valid_utf8 changed valid text", input);
+  if (valid_utf8(clean) != clean) broken("valid_utf8 is not stable", input);
+
+  // Raw page text inside answers: the replacement keeps them valid.
+  check_answer(input);
+  check_answer(nlohmann::json{{"statusText", input}, {"headers", nlohmann::json::array({{input, input}})}});
+
+  const auto parsed = parse_json_limited(input);
+  if (!json_depth_within(input)) {
+    if (!parsed.is_discarded()) broken("deep input parsed", input.substr(0, 64));
+    return;
+  }
+  const auto plain = nlohmann::json::parse(input, nullptr, false);
+  if (parsed.is_discarded() != plain.is_discarded()) broken("limit changed the verdict on shallow input", input);
+  if (!parsed.is_discarded()) check_answer(parsed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -149,10 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::holds_alternative<AccessGranted>(decision) && !f.capability.allowedCommands.contains(request->cmd)) {
       broken("command granted without a grant", request->cmd);
     }
+    check_answer(request->args);
+    check_answer(request->headers);
     if (request->body) {
       if (decode_base64(encode_base64(*request->body)) != *request->body) broken("base64 round trip", input);
     }
   }
+
+  check_json_limits(input);
 
   // The path test, with the input as a path of its own and below folders of
   // the fixture.

@@ -1,5 +1,7 @@
 #include "host/shell/access/request.h"
 
+#include "host/shell/access/json_limits.h"
+
 
 namespace pigmora::shell {
 
@@ -24,6 +26,7 @@ bool keys_equal(std::string_view a, std::string_view b) {
 
 std::variant<CommandRequest, std::string> decode_request(std::string_view message,
                                                          std::string_view expectedKey) {
+  if (!json_depth_within(message)) return std::string("invalid request: arguments nest too deeply");
   const auto json = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded() || !json.is_object()) return std::string("invalid request: not a JSON object");
 

@@ -28,6 +28,18 @@ seed path-up "up/Documents/notes.txt"
 seed path-dangling "dangling"
 seed url-localhost "http://localhost:8080@evil.com/"
 seed url-https "https://example.com/a/../b?c#d"
+# Deep nesting (past the limit, at it, and inside the arguments) and invalid
+# UTF-8 (bytes that are not text, overlong forms, lone surrogates).
+deep() { printf "%${1}s" "" | tr ' ' "$2"; }
+seed deep-arrays "$(deep 2000 '[')$(deep 2000 ']')"
+seed deep-objects "$(for _ in $(seq 300); do printf '{"a":'; done)1$(deep 300 '}')"
+seed deep-at-limit "$(deep 256 '[')$(deep 256 ']')"
+seed deep-args "{\"key\":\"$key\",\"id\":4,\"cmd\":\"app_version\",\"args\":{\"x\":$(deep 1000 '[')$(deep 1000 ']')}}"
+seed deep-in-string "[\"$(deep 600 '[')\"]"
+printf '{"key":"%s","id":5,"cmd":"plugin:fs|write_file","args":{"path":"\xff\xfe"}}' "$key" > "$corpus/seed-utf8-args"
+printf 'HTTP/1.1 200 OK \xff\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80' > "$corpus/seed-utf8-reason"
+printf '["\\ud800", "\\udfff\\ud800", "\xc3"]' > "$corpus/seed-utf8-escapes"
+printf 'a\0b\xe2\x82' > "$corpus/seed-utf8-nul"
 
 # A finding is written to fuzz-artifacts/ and ends the run with a non-zero status.
 artifacts="$build/fuzz-artifacts/"

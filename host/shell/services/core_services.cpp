@@ -17,6 +17,7 @@
 #include "host/config/identity.h"
 #include "host/shell/file_scope.h"
 #include "host/shell/main_thread.h"
+#include "host/shell/services/descriptor_table.h"
 #include "host/shell/window_registry.h"
 
 namespace pigmora::shell {
@@ -86,7 +87,6 @@ struct ResourceTable {
     Bytes rgba;
   };
   std::mutex mutex;
-  std::uint64_t next = 0;
   std::map<std::uint64_t, Image> images;
   static ResourceTable& get() {
     static ResourceTable t;
@@ -372,7 +372,7 @@ class ImageService : public CoreService {
   static CommandResult store(ResourceTable::Image img) {
     auto& table = ResourceTable::get();
     std::lock_guard lock(table.mutex);
-    std::uint64_t rid = ++table.next;
+    std::uint64_t rid = next_resource_id();
     table.images[rid] = std::move(img);
     return json(rid);
   }
@@ -386,9 +386,14 @@ class ResourcesService : public CoreService {
  protected:
   CommandResult answer(const CommandCall& call) override {
     if (call.command != "close") return unsupported(name_, call.command);
-    auto& table = ResourceTable::get();
-    std::lock_guard lock(table.mutex);
-    table.images.erase(call.request.args.at("rid").get<std::uint64_t>());
+    const auto rid = call.request.args.at("rid").get<std::uint64_t>();
+    {
+      auto& table = ResourceTable::get();
+      std::lock_guard lock(table.mutex);
+      if (table.images.erase(rid) > 0) return json(nullptr);
+    }
+    // Files opened through the file service share the id space.
+    if (rid <= UINT32_MAX) DescriptorTable::process()->close(static_cast<std::uint32_t>(rid));
     return json(nullptr);
   }
 };

@@ -2,7 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "host/shell/main_thread.h"
@@ -34,6 +36,20 @@ struct DialogRun {
   GtkFileChooserNative* chooser = nullptr;
 };
 
+// One modal file dialog at a time (main thread only): further requests wait
+// their turn, and past a short queue they are refused.
+constexpr std::size_t kMaxWaitingDialogs = 16;
+bool g_dialogShown = false;
+std::deque<std::function<void()>> g_waitingDialogs;
+
+void show_next_dialog() {
+  g_dialogShown = false;
+  if (g_waitingDialogs.empty()) return;
+  auto next = std::move(g_waitingDialogs.front());
+  g_waitingDialogs.pop_front();
+  next();
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<DialogRun> run(static_cast<DialogRun*>(data));
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -53,9 +69,18 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   }
   g_object_unref(run->chooser);
   run->respond(answer);
+  show_next_dialog();
 }
 
 void open_dialog(const FileDialogOptions& options, bool save, Responder respond, std::shared_ptr<FsScope> scope) {
+  if (g_dialogShown) {
+    if (g_waitingDialogs.size() >= kMaxWaitingDialogs) return respond(fail("a dialog is already open"));
+    g_waitingDialogs.push_back([options, save, respond = std::move(respond), scope = std::move(scope)]() mutable {
+      open_dialog(options, save, std::move(respond), std::move(scope));
+    });
+    return;
+  }
+  g_dialogShown = true;
   GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                 : options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;

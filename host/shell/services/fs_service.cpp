@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/shell/access/json_limits.h"
 #include "host/shell/services/file_io.h"
 
 namespace pigmora::shell {
@@ -83,7 +84,7 @@ std::variant<nlohmann::json, CommandError> options_of(const CommandRequest& requ
     return *it;
   }
   if (const auto* raw = header(request.headers, "options"); raw != nullptr && !raw->empty()) {
-    auto parsed = nlohmann::json::parse(*raw, nullptr, false);
+    auto parsed = parse_json_limited(*raw);
     if (parsed.is_null()) return nlohmann::json::object();
     if (!parsed.is_object()) return CommandError{"options must be a JSON object"};
     return parsed;
@@ -139,15 +140,8 @@ std::variant<Bytes, CommandError> text_contents(const CommandRequest& request) {
 
 }  // namespace
 
-struct FsService::OpenFile {
-  explicit OpenFile(int f) : fd(f) {}
-  ~OpenFile() { ::close(fd); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd;
-};
-
-FsService::FsService(std::shared_ptr<FsScope> scope) : scope_(std::move(scope)) {}
+FsService::FsService(std::shared_ptr<FsScope> scope, std::shared_ptr<DescriptorTable> files)
+    : scope_(std::move(scope)), files_(std::move(files)) {}
 
 FsService::~FsService() = default;
 
@@ -224,14 +218,18 @@ CommandResult FsService::open(const std::string& path, const nlohmann::json& opt
   if (truncate) flags |= O_TRUNC;
   if (create) flags |= O_CREAT;
   if (createNew) flags |= O_CREAT | O_EXCL;
+  // The place is taken before the descriptor, so a full table opens nothing.
+  if (!files_->reserve()) {
+    return fail("cannot open " + path + ": too many open files (at most " +
+                std::to_string(files_->max()) + "); close one first");
+  }
   const int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) return fail(io_error("cannot open", path, errno));
-  auto file = std::make_shared<OpenFile>(fd);
-
-  std::lock_guard lock(filesMutex_);
-  const auto rid = nextRid_++;
-  files_.emplace(rid, std::move(file));
-  return nlohmann::json(rid);
+  if (fd < 0) {
+    const int error = errno;
+    files_->release();
+    return fail(io_error("cannot open", path, error));
+  }
+  return nlohmann::json(files_->add(fd));
 }
 
 CommandResult FsService::write(const CommandRequest& request) {
@@ -247,11 +245,7 @@ CommandResult FsService::write(const CommandRequest& request) {
   if (!rid) return fail("write: missing resource id");
   if (!request.body) return fail("write: missing data");
 
-  std::shared_ptr<OpenFile> file;
-  {
-    std::lock_guard lock(filesMutex_);
-    if (auto it = files_.find(*rid); it != files_.end()) file = it->second;
-  }
+  auto file = files_->get(*rid);
   if (!file) return fail("write: unknown resource id " + std::to_string(*rid));
   if (const int error = write_all(file->fd, *request.body)) {
     return fail(std::string("write failed: ") + std::generic_category().message(error));
@@ -259,10 +253,6 @@ CommandResult FsService::write(const CommandRequest& request) {
   return nlohmann::json(request.body->size());
 }
 
-bool FsService::close(std::uint32_t rid) {
-  // A write in progress keeps its own reference; the descriptor closes after it.
-  std::lock_guard lock(filesMutex_);
-  return files_.erase(rid) > 0;
-}
+bool FsService::close(std::uint32_t rid) { return files_->close(rid); }
 
 }  // namespace pigmora::shell

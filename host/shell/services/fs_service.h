@@ -10,6 +10,7 @@
 
 #include "host/shell/access/path_scope.h"
 #include "host/shell/service.h"
+#include "host/shell/services/descriptor_table.h"
 
 namespace pigmora::shell {
 
@@ -18,7 +19,8 @@ class FsService : public Service {
   // `scope` is the process's working file scope, the same instance the dialog
   // service adds picked files to. The configured fs scope arrives with each
   // call (`CommandCall::scope`).
-  explicit FsService(std::shared_ptr<FsScope> scope);
+  explicit FsService(std::shared_ptr<FsScope> scope,
+                     std::shared_ptr<DescriptorTable> files = DescriptorTable::process());
   ~FsService() override;
 
   std::string name() const override { return "fs"; }
@@ -32,15 +34,11 @@ class FsService : public Service {
   bool close(std::uint32_t rid);
 
  private:
-  struct OpenFile;
-
   CommandResult open(const std::string& path, const nlohmann::json& options);
   CommandResult write(const CommandRequest& request);
 
   std::shared_ptr<FsScope> scope_;
-  std::mutex filesMutex_;
-  std::map<std::uint32_t, std::shared_ptr<OpenFile>> files_;
-  std::uint32_t nextRid_ = 1;
+  std::shared_ptr<DescriptorTable> files_;
 };
 
 }  // namespace pigmora::shell

@@ -271,6 +271,37 @@ TEST_F(FsServiceTest, OpensFilesAndWritesToThemById) {
             "<no error>");
 }
 
+TEST_F(FsServiceTest, OpenFilesAreBoundedAndFreed) {
+  auto table = std::make_shared<DescriptorTable>(3);
+  FsService bounded(scope, table);
+  auto open = [&](const std::string& path) {
+    CommandCall c;
+    c.command = "open";
+    c.request.args = {{"path", path}, {"options", {{"write", true}, {"create", true}}}};
+    c.scope = configured;
+    return bounded.run(c);
+  };
+  std::vector<std::uint32_t> rids;
+  for (int i = 0; i < 3; ++i) rids.push_back(json_of(open(downloads + "/f" + std::to_string(i))).get<std::uint32_t>());
+  EXPECT_EQ(error_of(open(downloads + "/f3")),
+            "cannot open " + downloads + "/f3: too many open files (at most 3); close one first");
+  EXPECT_FALSE(std::filesystem::exists(downloads + "/f3")) << "a refused open opens nothing";
+
+  // A failed open gives its place back.
+  EXPECT_TRUE(bounded.close(rids[0]));
+  EXPECT_NE(error_of(open(outside + "/x")), "<no error>");
+  EXPECT_NE(error_of(open(downloads + "/missing/x")), "<no error>");
+  EXPECT_TRUE(open(downloads + "/f3").index() == 0);
+  EXPECT_EQ(table->size(), 3u);
+
+  // Everything goes at once (a page reload), and ids are never reused.
+  table->close_all();
+  EXPECT_EQ(table->size(), 0u);
+  const auto next = json_of(open(downloads + "/f4")).get<std::uint32_t>();
+  for (auto rid : rids) EXPECT_NE(next, rid);
+  EXPECT_FALSE(bounded.close(rids[1]));
+}
+
 TEST_F(FsServiceTest, AnswersCommandsItDoesNotImplement) {
   EXPECT_EQ(error_of(call("read_dir", {{"path", downloads}})), "fs command read_dir is not supported");
   EXPECT_EQ(error_of(call("remove", {{"path", downloads}})), "fs command remove is not supported");

@@ -59,6 +59,17 @@ describe("notify in the Toaster", () => {
     expect(toasts()).toHaveLength(0);
   });
 
+  it("keeps an error with a longer duration up past 4 s", () => {
+    render(<Toaster />);
+    act(() => notify.error("Read the path", { duration: 20_000 }));
+    flush();
+    flush(5000);
+    expect(toasts().map((t) => t.textContent)).toEqual(["Read the path"]);
+    flush(16_000);
+    flush(1000);
+    expect(toasts()).toHaveLength(0);
+  });
+
   it.each([
     [true, "dark"],
     [false, "light"],

@@ -5,7 +5,9 @@ export const notify = {
   success(text: string): void {
     toast.success(text);
   },
-  error(text: string): void {
-    toast.error(text);
+  /** `duration` in ms keeps an important message up for longer. */
+  error(text: string, options?: { duration?: number }): void {
+    if (options?.duration !== undefined) toast.error(text, { duration: options.duration });
+    else toast.error(text);
   },
 };
