@@ -32,7 +32,8 @@ export {
   WORKSPACE_KEY,
   SAVE_DELAY_MS,
 } from "./persistence";
-export { getStorageSecret, readStoredSalt } from "./secret";
+export { getStorageSecret, readStoredSalt, knownStorageSecrets } from "./secret";
+export { openWithKnownSecrets, isSealedEnvelope } from "./secretTrial";
 export {
   useSecurity,
   bootStudio,
@@ -41,6 +42,7 @@ export {
   setAutoLockMinutes,
   refreshAudit,
   getAuditEntries,
+  restoreSetAsideCopy,
   SECURITY_KEY,
 } from "./security";
 export type { SecurityState } from "./security";

@@ -117,7 +117,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 
 // A snapshot whose parts have the wrong kind would be replaced by empty lists
 // at the next save; refusing it keeps the stored item for setting aside.
-function checkSnapshot(value: unknown): Partial<StudioSnapshot> {
+export function checkSnapshot(value: unknown): Partial<StudioSnapshot> {
   if (!isRecord(value)) throw new Error("Stored workspace is not an object");
   for (const list of ["palettes", "gradients", "projects", "brandKits", "history"]) {
     if (value[list] != null && !Array.isArray(value[list])) {
@@ -180,6 +180,12 @@ export function setAsideStoredWorkspace(): string | null {
   }
   storage.removeItem(WORKSPACE_KEY);
   return key;
+}
+
+/** Turns saving off for the rest of the page: the stored item must stay as it is. */
+export function blockSaving(): void {
+  savingBlocked = true;
+  cancelPendingSave();
 }
 
 /** True while saving is off to protect an item that could not be set aside. */

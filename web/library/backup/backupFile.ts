@@ -1,6 +1,13 @@
 // The encrypted backup file: the whole workspace as one envelope, sealed with
 // the session key, wrapped in a small marked JSON record.
-import { BUILD_MARKER, decryptString, encryptString, isSessionUnlocked } from "@/store";
+import {
+  BUILD_MARKER,
+  decryptString,
+  encryptString,
+  isSealedEnvelope,
+  isSessionUnlocked,
+  openWithKnownSecrets,
+} from "@/store";
 import type { EncryptedEnvelope, StudioSnapshot } from "@/store/types";
 import { saveTextFile, type FileFilter } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
@@ -105,6 +112,10 @@ async function openPayload(payload: unknown): Promise<string> {
     return await decryptString(payload as EncryptedEnvelope);
   } catch (error) {
     if (isKnownCryptoFailure(error)) throw error;
+    // Made under another key the studio still knows (the keyring's or the
+    // key file's), or under an earlier salt.
+    const opened = isSealedEnvelope(payload) ? await openWithKnownSecrets(payload) : null;
+    if (opened) return opened.plain;
     console.error("[Quorvel Backup] Decryption failed:", error);
     throw new Error(
       "Backup cannot be decrypted — it was made with another storage key or has been altered",
