@@ -6,7 +6,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { By, until } from "selenium-webdriver";
 import {
@@ -45,7 +45,11 @@ before(async () => {
   mkdirSync(backups);
   mkdirSync(work);
   await start();
-  secret = readFileSync(secretFile, "utf8").trim();
+  // The host stores a new key once the page has started its workspace under it.
+  secret = await waitFor(() => existsSync(secretFile) && readFileSync(secretFile, "utf8").split("\n")[0].trim(), {
+    what: "the storage secret file",
+    timeout: 15000,
+  });
   assert.match(secret, /^[0-9a-f]{64}$/);
 });
 
