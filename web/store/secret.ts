@@ -77,10 +77,13 @@ export function getStorageSecret(): string {
   return host.secrets[0] ?? (pageOnlySecret ??= newSecret());
 }
 
-/** Every secret worth trying on a stored workspace or a backup, the current one first. */
+/**
+ * Every secret worth trying on a stored workspace or a backup, the current
+ * one first. Empty when the host hands secrets but could read none.
+ */
 export function knownStorageSecrets(): string[] {
   const host = hostStorage();
-  return host && host.secrets.length > 0 ? [...host.secrets] : [getStorageSecret()];
+  return host ? [...host.secrets] : [getStorageSecret()];
 }
 
 /** What the host could not read, for the user; empty in a plain browser. */

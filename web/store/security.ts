@@ -8,6 +8,7 @@ import { pageStorage } from "./localStore";
 import {
   WORKSPACE_KEY,
   getStorageSecret,
+  hasHostSecrets,
   isStorageSecretFresh,
   keepStorageSecret,
   knownStorageSecrets,
@@ -131,17 +132,35 @@ function keyMayBeMissing(): boolean {
   return storageSecretProblems().length > 0 || isStorageSecretFresh();
 }
 
-function missingKeyNotice(): StorageNotice {
-  const problems = storageSecretProblems();
+function problemSentences(): string {
+  return storageSecretProblems()
+    .map((p) => (p.endsWith(".") ? p : `${p}.`))
+    .join(" ");
+}
+
+function missingKeyNotice(stored: boolean): StorageNotice {
   const why =
-    problems.length > 0
-      ? problems.map((p) => (p.endsWith(".") ? p : `${p}.`)).join(" ")
+    storageSecretProblems().length > 0
+      ? problemSentences()
       : "Its key was not found: the keyring did not answer and there is no key file.";
   return {
     kind: "not-saving",
     reason: "key-unreadable",
     setAsideKey: null,
-    message: `Your saved workspace could not be opened. ${why} It was left unchanged, and changes are not saved until Pigmora is started again with its key readable.`,
+    message: stored
+      ? `Your saved workspace could not be opened. ${why} It was left unchanged, and changes are not saved until Pigmora is started again with its key readable.`
+      : `${why} Pigmora leaves it as it is, and changes are not saved until it can be read.`,
+    at: Date.now(),
+  };
+}
+
+// The workspace opened, but a key somewhere could not be read: say what and where.
+function unreadKeyNotice(): StorageNotice {
+  return {
+    kind: "key-problem",
+    reason: "key-unreadable",
+    setAsideKey: null,
+    message: `${problemSentences()} Your workspace opened with another key; what could not be read was left as it is.`,
     at: Date.now(),
   };
 }
@@ -222,17 +241,19 @@ export const useSecurity = create<SecurityState>()(
             // Locked again before the load: leave the stored item alone and
             // finish on the next unlock.
             if (outcome === "locked") return;
-            if (outcome === "unreadable" && storedOpens !== true && keyMayBeMissing()) {
+            // No key the host could read: nothing may be written under a
+            // key of this page alone.
+            const noHostKey = hasHostSecrets() && knownStorageSecrets().length === 0;
+            if (noHostKey || (outcome === "unreadable" && storedOpens !== true && keyMayBeMissing())) {
               workspace.blockSaving();
-              set({ storageNotice: missingKeyNotice() });
+              set({ storageNotice: missingKeyNotice(outcome !== "none") });
               workspaceReady = true;
               return;
             }
-            const problems = storageSecretProblems();
             if (outcome === "brand-mismatch" || outcome === "unreadable") {
               set({ storageNotice: noticeFor(outcome, workspace.setAsideStoredWorkspace()) });
-            } else if (problems.length > 0) {
-              console.warn("[Quorvel Security] Some storage keys could not be read:", problems.join(" "));
+            } else if (storageSecretProblems().length > 0) {
+              set({ storageNotice: unreadKeyNotice() });
             }
             // The host stores the key that opened the workspace where it
             // belongs before anything is written under it.
