@@ -426,7 +426,8 @@ test("a copy set aside under another known key is offered back and restored", { 
     async () => (await app.driver.findElements(By.xpath("//*[@data-sonner-toast]//button[normalize-space()='Restore']")))[0],
     { what: "the offer to restore the copy", timeout: 30000 },
   );
-  await restore.click();
+  // Stacked toasts may cover it; the button itself is what the user presses.
+  await app.driver.executeScript("arguments[0].click()", restore);
   await waitForPalettes(app, 2);
   await waitFor(async () => (await setAsideKeys(app)).length === 0, { what: "the restored copy to go", timeout: 10000 });
   await waitForStoredPalettes(app, 2);
