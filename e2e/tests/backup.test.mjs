@@ -6,7 +6,8 @@
 // the first one writes.
 import { test, before, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { By } from "selenium-webdriver";
 import {
@@ -54,7 +55,11 @@ before(async () => {
 
 beforeEach(async () => {
   app = await keeper.ensure();
-  secret ??= readFileSync(secretFile, "utf8").trim();
+  // The host stores a new key once the page has started its workspace under it.
+  secret ??= await waitFor(() => existsSync(secretFile) && readFileSync(secretFile, "utf8").split("\n")[0].trim(), {
+    what: "the storage secret file",
+    timeout: 15000,
+  });
   assert.match(secret, /^[0-9a-f]{64}$/);
 });
 

@@ -69,7 +69,7 @@ test("a request without the current key is refused", async () => {
   const bridge = await app.driver.executeScript(
     "return { keys: Object.keys(window.hostBridge), frozen: Object.isFrozen(window.hostBridge), writable: Object.getOwnPropertyDescriptor(window, 'hostBridge').writable }",
   );
-  assert.deepEqual(bridge.keys, ["invoke", "storageSecret"]);
+  assert.deepEqual(bridge.keys, ["invoke", "storageSecret", "storageSecrets", "storageSecretFresh", "storageProblems"]);
   assert.equal(bridge.frozen, true);
   assert.equal(bridge.writable, false);
 });

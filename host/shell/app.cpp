@@ -5,8 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -17,6 +19,7 @@
 #include "host/shell/bridge_script.h"
 #include "host/shell/services/core_services.h"
 #include "host/shell/dispatch.h"
+#include "host/shell/instance.h"
 #include "host/shell/services/downloads.h"
 #include "host/shell/main_thread.h"
 #include "host/shell/page_keeper.h"
@@ -54,9 +57,10 @@ struct App::Impl {
   bool closeReady = false;
   bool automation = false;
   std::string setupError;
-  std::string storageSecret;
   std::filesystem::path storageDatabase;
   std::unique_ptr<PageKeeper> keeper;
+  StorageSecretSource secretSource;
+  StorageSecrets secrets;
   App* owner = nullptr;
 
   ~Impl() {
@@ -75,6 +79,7 @@ struct App::Impl {
   void begin_close();
   void finish_close();
   void create_window();
+  void present();
 };
 
 // ---------------------------------------------------------------------------
@@ -335,10 +340,15 @@ void App::Impl::create_window() {
   g_signal_connect(content, ("script-message-with-reply-received::" + handlerName).c_str(),
                    G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handlerName.c_str(), nullptr);
-  std::string script = bridge_script(key, storageSecret);
+  BridgeStorage storage{secrets.known, secrets.fresh, secrets.problems};
+  std::string script = bridge_script(key, storage, kOrigin);
+  for (auto& s : storage.secrets) std::fill(s.begin(), s.end(), '\0');
+  // Pages of any other origin never get the script, so never the key.
+  const std::string appPages = std::string(kOrigin) + "/*";
+  const gchar* const allowList[] = {appPages.c_str(), nullptr};
   WebKitUserScript* userScript =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(content, userScript);
   webkit_user_script_unref(userScript);
   // The script text holds the secret; drop our copy of it.
@@ -376,15 +386,102 @@ void App::Impl::create_window() {
   if (wc.focus && wc.visible) gtk_widget_grab_focus(GTK_WIDGET(view));
 }
 
+void App::Impl::present() {
+  if (window) gtk_window_present(GTK_WINDOW(window));
+}
+
 static void on_activate(GtkApplication*, gpointer data) {
   auto* impl = static_cast<App::Impl*>(data);
-  if (impl->window) return;
+  if (impl->window) {
+    impl->present();
+    return;
+  }
   impl->create_window();
   std::string error;
   if (impl->setup && !impl->setup(*impl->owner, error)) {
     impl->setupError = error.empty() ? "the setup step failed" : error;
     g_application_quit(G_APPLICATION(impl->gtkApp));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Single instance. The lock decides; the application's bus name only carries
+// the request to show the window, with the caller's environment, so that a
+// studio of another workspace on the same bus does not answer for ours.
+
+namespace {
+constexpr int kOtherWorkspace = 3;
+constexpr GApplicationFlags kInstanceFlags =
+    static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_SEND_ENVIRONMENT);
+
+std::string canonical_or_same(const std::string& path) {
+  std::error_code ec;
+  auto c = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : c.string();
+}
+}  // namespace
+
+static int on_command_line(GApplication* app, GApplicationCommandLine* line, gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  if (!g_application_command_line_get_is_remote(line)) {
+    g_application_activate(app);
+    return 0;
+  }
+  std::string theirs = user_data_dir_of(g_application_command_line_getenv(line, "XDG_DATA_HOME"),
+                                        g_application_command_line_getenv(line, "HOME"));
+  theirs = canonical_or_same((std::filesystem::path(theirs) / impl->ctx.config.identifier).string());
+  if (theirs != canonical_or_same(impl->app_data_dir())) return kOtherWorkspace;
+  impl->present();
+  return 0;
+}
+
+// Our bus name, unless a studio of another workspace holds it already.
+static GtkApplication* primary_application(App::Impl& impl) {
+  const char* id = impl.ctx.config.identifier.c_str();
+  GtkApplication* app = gtk_application_new(id, kInstanceFlags);
+  GError* error = nullptr;
+  if (g_application_register(G_APPLICATION(app), nullptr, &error) && !g_application_get_is_remote(G_APPLICATION(app)))
+    return app;
+  if (error) g_error_free(error);
+  g_object_unref(app);
+  return gtk_application_new(id, static_cast<GApplicationFlags>(kInstanceFlags | G_APPLICATION_NON_UNIQUE));
+}
+
+static int on_local_hand_off(GApplication*, GApplicationCommandLine*, gpointer) { return kOtherWorkspace; }
+
+static void show_message_window(const std::string& title, const std::string& detail, bool error) {
+  if (!gtk_init_check(nullptr, nullptr)) return;
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "%s", title.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Pigmora");
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// Another process holds the lock: ask it to show its window, or say plainly
+// that the studio runs already. Nothing of the workspace is touched here.
+static Result<std::monostate> hand_off_to_running(App::Impl& impl) {
+  GtkApplication* app = gtk_application_new(impl.ctx.config.identifier.c_str(), kInstanceFlags);
+  g_signal_connect(app, "command-line", G_CALLBACK(on_local_hand_off), nullptr);
+  const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  g_object_unref(app);
+  if (status == 0) {
+    std::fprintf(stderr, "Pigmora is already running; its window was brought to the front.\n");
+    return {std::monostate{}};
+  }
+  const std::string detail = "Pigmora is already open for this user's data (" + impl.app_data_dir() +
+                             "). Switch to its window; a second studio on the same workspace would overwrite "
+                             "what the first one saves.";
+  std::fprintf(stderr, "Pigmora is already running. %s\n", detail.c_str());
+  show_message_window("Pigmora is already running", detail, false);
+  return {std::monostate{}};
+}
+
+void show_startup_failure(const std::string& message) {
+  show_message_window("Pigmora could not start", message, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,20 +502,37 @@ std::vector<std::string> App::service_order() const {
 
 Result<std::monostate> App::run() {
   Impl& impl = *impl_;
-  try {
-    StorageSecretSource source{true, std::filesystem::path(impl.app_data_dir()) / "storage-secret"};
-    impl.storageSecret = load_or_create_storage_secret(source);
-  } catch (const std::exception& e) {
-    return {std::string("cannot prepare the storage secret: ") + e.what()};
+  // An inspector address inherited from the environment must not open the
+  // studio to other processes: only the test driver that started us may
+  // attach. WebKit reads the variable itself, so it goes before the engine starts.
+  impl.automation = automation_allowed(g_getenv("WEBKIT_INSPECTOR_SERVER"), parent_executable_name());
+  if (!impl.automation) g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+
+  // One studio per workspace: a second one would save its snapshot over the first's.
+  const std::string lockPath = impl.app_data_dir() + "/instance.lock";
+  if (const int error = hold_instance_lock(lockPath)) {
+    if (error == EWOULDBLOCK) return hand_off_to_running(impl);
+    return {"cannot lock " + lockPath + ": " + std::strerror(error)};
   }
 
-  impl.automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+  impl.secretSource = {true, std::filesystem::path(impl.app_data_dir()) / "storage-secret"};
+  impl.secrets = load_storage_secrets(impl.secretSource);
+  impl.dispatcher->add_shell_command(std::string(kKeepSecretCommand), [&impl](const nlohmann::json& args) {
+    auto it = args.find("secret");
+    if (it == args.end() || !it->is_string()) return fail("secret must be a string");
+    std::string failure = keep_storage_secret(impl.secretSource, impl.secrets, it->get<std::string>());
+    if (!failure.empty()) return fail(std::move(failure));
+    return CommandResult{nlohmann::json(true)};
+  });
+
   // The desktop entry names this class (StartupWMClass), so the running
   // window gets the studio's name and icon in docks and switchers.
   g_set_prgname(std::string(config::kPackageSlug).c_str());
   gdk_set_program_class(std::string(config::kProductName).c_str());
-  impl.gtkApp = gtk_application_new(impl.ctx.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+  impl.gtkApp = primary_application(impl);
   g_signal_connect(impl.gtkApp, "activate", G_CALLBACK(on_activate), &impl);
+  g_signal_connect(impl.gtkApp, "command-line", G_CALLBACK(on_command_line), &impl);
   guint term = g_unix_signal_add(SIGTERM, on_quit_signal, &impl);
   guint intr = g_unix_signal_add(SIGINT, on_quit_signal, &impl);
 
@@ -432,7 +546,7 @@ Result<std::monostate> App::run() {
     g_usleep(600 * 1000);
     keep_last_good_copy(impl.storageDatabase);
   }
-  std::fill(impl.storageSecret.begin(), impl.storageSecret.end(), '\0');
+  for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};
   return {std::monostate{}};

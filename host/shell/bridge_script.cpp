@@ -1,5 +1,7 @@
 #include "host/shell/bridge_script.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace pigmora::shell {
@@ -7,8 +9,11 @@ namespace pigmora::shell {
 namespace {
 constexpr std::string_view kTemplate = R"JS((() => {
   "use strict";
+  // Only our own pages get the key and the secrets; the host also installs
+  // this script for the app origin alone.
+  if (location.origin !== __ORIGIN__) return;
   const key = __KEY__;
-  const secret = __SECRET__;
+  const storage = __STORAGE__;
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.__HANDLER__;
   if (!channel) return;
   const post = channel.postMessage.bind(channel);
@@ -56,7 +61,14 @@ constexpr std::string_view kTemplate = R"JS((() => {
     return answer ? answer.ok : undefined;
   }
 
-  const bridge = Object.freeze({ invoke, storageSecret: secret });
+  const secrets = Object.freeze(storage.secrets.slice());
+  const bridge = Object.freeze({
+    invoke,
+    storageSecret: secrets.length > 0 ? secrets[0] : "",
+    storageSecrets: secrets,
+    storageSecretFresh: storage.fresh === true,
+    storageProblems: Object.freeze(storage.problems.slice()),
+  });
   Object.defineProperty(window, "hostBridge", { value: bridge, writable: false, configurable: false, enumerable: false });
 })();
 )JS";
@@ -67,12 +79,17 @@ void replace_all(std::string& text, std::string_view token, const std::string& v
 }
 }  // namespace
 
-std::string bridge_script(std::string_view requestKey, std::string_view storageSecret) {
+std::string bridge_script(std::string_view requestKey, const BridgeStorage& storage, std::string_view origin) {
   std::string script(kTemplate);
-  // JSON string literals are valid JavaScript string literals.
-  replace_all(script, "__KEY__", nlohmann::json(std::string(requestKey)).dump());
-  replace_all(script, "__SECRET__", nlohmann::json(std::string(storageSecret)).dump());
+  // JSON texts are valid JavaScript literals. The storage data goes last:
+  // file paths in it could hold a placeholder's text.
   replace_all(script, "__HANDLER__", std::string(kMessageHandlerName));
+  replace_all(script, "__ORIGIN__", nlohmann::json(std::string(origin)).dump());
+  replace_all(script, "__KEY__", nlohmann::json(std::string(requestKey)).dump());
+  nlohmann::json data{{"secrets", storage.secrets}, {"fresh", storage.fresh}, {"problems", storage.problems}};
+  std::string text = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  replace_all(script, "__STORAGE__", text);
+  std::fill(text.begin(), text.end(), '\0');
   return script;
 }
 

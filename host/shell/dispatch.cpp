@@ -29,13 +29,23 @@ Dispatcher::Dispatcher(const config::Capability& capability, const std::vector<s
   if (!executor_) executor_ = [](std::function<void()> work) { run_on_worker(std::move(work)); };
 }
 
+void Dispatcher::add_shell_command(std::string name, ShellCommand run) { shellCommands_[std::move(name)] = std::move(run); }
+
 void Dispatcher::dispatch(const std::string& message, const PageInfo& page, Responder respond) const {
+  if (!page.appOrigin) {
+    respond(fail("Invalid request"));
+    return;
+  }
   auto decoded = decode_request(message, key_);
   if (auto* error = std::get_if<std::string>(&decoded)) {
     respond(fail(*error));
     return;
   }
   CommandRequest request = std::move(std::get<CommandRequest>(decoded));
+  if (auto it = shellCommands_.find(request.cmd); it != shellCommands_.end()) {
+    respond(it->second(request.args));
+    return;
+  }
 
   AccessRequest access{request.cmd, page.windowLabel, page.viewLabel, page.appOrigin, page.pageUrl};
   ServiceLookup lookup = [this](std::string_view name) -> const std::vector<std::string>* {

@@ -33,8 +33,14 @@ class Dispatcher {
   Dispatcher(const config::Capability& capability, const std::vector<std::unique_ptr<Service>>& services,
              std::string requestKey, CommandHandler handler, Executor executor = {});
 
-  // `respond` is called exactly once, from any thread.
+  // `respond` is called exactly once, from any thread. A page that is not on
+  // the app origin gets no answer from anything, own commands included.
   void dispatch(const std::string& message, const PageInfo& page, Responder respond) const;
+
+  // A command the shell answers itself, on the delivering thread, before the
+  // access test (it is no page-facing service).
+  using ShellCommand = std::function<CommandResult(const nlohmann::json& args)>;
+  void add_shell_command(std::string name, ShellCommand run);
 
  private:
   const config::Capability& capability_;
@@ -43,6 +49,7 @@ class Dispatcher {
   std::string key_;
   CommandHandler handler_;
   Executor executor_;
+  std::map<std::string, ShellCommand, std::less<>> shellCommands_;
 };
 
 }  // namespace pigmora::shell

@@ -79,6 +79,11 @@ class App {
   std::unique_ptr<Impl> impl_;
 };
 
+// Shows `message` in a window when a display can be opened (and waits for
+// the user to close it); does nothing otherwise. For failures at start-up,
+// which also go to standard error.
+void show_startup_failure(const std::string& message);
+
 // Fixed-runtime rule: only a fixed runtime install mode names a browser folder.
 // Returns the value to set for WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, if any.
 std::optional<std::string> fixed_runtime_folder(const config::BundleConfig& bundle,

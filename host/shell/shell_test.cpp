@@ -130,6 +130,28 @@ TEST_F(DispatchTest, RefusalTextsAndScope) {
   EXPECT_EQ(json["scope"][0]["path"], "$HOME/x");
 }
 
+TEST_F(DispatchTest, ForeignPagesGetNoAnswerFromAnything) {
+  int shellCalls = 0;
+  dispatcher->add_shell_command("pigmora:keep", [&](const nlohmann::json&) -> CommandResult {
+    ++shellCalls;
+    return nlohmann::json(true);
+  });
+  const PageInfo foreign{"main", "main", false, "http://127.0.0.1:1/x.html"};
+  for (const char* cmd : {"hello", "app_version", "plugin:echo|say", "pigmora:keep"}) {
+    Answer a = send({{"key", key}, {"id", 1}, {"cmd", cmd}, {"args", nlohmann::json::object()}}, foreign);
+    EXPECT_EQ(a.count, 1);
+    EXPECT_EQ(error_of(a), "Invalid request") << cmd;
+  }
+  EXPECT_EQ(echo->calls, 0);
+  EXPECT_EQ(shellCalls, 0);
+  Answer own = send({{"key", key}, {"id", 2}, {"cmd", "pigmora:keep"}, {"args", nlohmann::json::object()}});
+  EXPECT_EQ(std::get<nlohmann::json>(own.result), true);
+  EXPECT_EQ(shellCalls, 1);
+  // The key still guards the shell's own commands.
+  EXPECT_FALSE(error_of(send({{"id", 3}, {"cmd", "pigmora:keep"}, {"args", nlohmann::json::object()}})).empty());
+  EXPECT_EQ(shellCalls, 1);
+}
+
 TEST(Dispatch, AppOriginIsExact) {
   EXPECT_TRUE(is_app_origin("pigmo://localhost/index.html", "pigmo://localhost"));
   EXPECT_TRUE(is_app_origin("pigmo://localhost", "pigmo://localhost"));
@@ -147,12 +169,17 @@ TEST(Dispatch, RepliesCarryJsonOrBytes) {
   EXPECT_EQ(encode_reply(nlohmann::json{{"statusText", "OK \xFF"}}), "{\"ok\":{\"statusText\":\"OK \xEF\xBF\xBD\"}}");
 }
 
-TEST(BridgeScript, EmbedsKeyAndSecretAsStringLiterals) {
-  std::string script = bridge_script("ab\"c", "0123");
+TEST(BridgeScript, EmbedsKeyAndSecretsAsLiteralsForOneOrigin) {
+  BridgeStorage storage{{"0123", "4567"}, false, {"The key file /tmp/__KEY__ could not be read"}};
+  std::string script = bridge_script("ab\"c", storage, "pigmo://localhost");
   EXPECT_NE(script.find(R"(const key = "ab\"c";)"), std::string::npos);
-  EXPECT_NE(script.find(R"(const secret = "0123";)"), std::string::npos);
+  EXPECT_NE(script.find(R"("secrets":["0123","4567"])"), std::string::npos);
+  EXPECT_NE(script.find(R"(if (location.origin !== "pigmo://localhost") return;)"), std::string::npos);
   EXPECT_NE(script.find("messageHandlers.pigmoraIpc"), std::string::npos);
-  EXPECT_EQ(script.find("__KEY__"), std::string::npos);
+  // A placeholder's text inside the data stays as it is.
+  EXPECT_NE(script.find("/tmp/__KEY__ could"), std::string::npos);
+  EXPECT_EQ(script.find("const key = __KEY__"), std::string::npos);
+  EXPECT_EQ(script.find("__STORAGE__"), std::string::npos);
 }
 
 TEST(Downloads, NamesStayInsideTheFolderAndNeverOverwrite) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/shell/services/host_services.h"
+#include "host/shell/shell.h"
 #include "src/lib/own_commands.h"
 
 namespace pigmora {
@@ -17,6 +18,8 @@ namespace {
 [[noreturn]] void fail_startup(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
+  // A studio started from the launcher has no terminal to show that line.
+  shell::show_startup_failure(line);
   std::exit(101);
 }
 

@@ -38,7 +38,8 @@ export {
   WORKSPACE_KEY,
   SAVE_DELAY_MS,
 } from "./persistence";
-export { getStorageSecret, readStoredSalt } from "./secret";
+export { getStorageSecret, readStoredSalt, knownStorageSecrets } from "./secret";
+export { openWithKnownSecrets, isSealedEnvelope } from "./secretTrial";
 export { workspaceFit, storedEnvelopeLength, LOCAL_STORAGE_CHARS } from "./storageBudget";
 export type { StorageFit } from "./storageBudget";
 export {
@@ -49,6 +50,7 @@ export {
   setAutoLockMinutes,
   refreshAudit,
   getAuditEntries,
+  restoreSetAsideCopy,
   SECURITY_KEY,
 } from "./security";
 export type { SecurityState } from "./security";

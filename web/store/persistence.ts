@@ -138,7 +138,7 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 
 // A snapshot whose parts have the wrong kind would be replaced by empty lists
 // at the next save; refusing it keeps the stored item for setting aside.
-function checkSnapshot(value: unknown): Partial<StudioSnapshot> {
+export function checkSnapshot(value: unknown): Partial<StudioSnapshot> {
   if (!isRecord(value)) throw new Error("Stored workspace is not an object");
   for (const list of ["palettes", "gradients", "projects", "brandKits", "history"]) {
     if (value[list] != null && !Array.isArray(value[list])) {
@@ -214,6 +214,12 @@ export function removeSetAsideWorkspaces(): void {
     if (key?.startsWith(prefix)) keys.push(key);
   }
   for (const key of keys) storage.removeItem(key);
+}
+
+/** Turns saving off for the rest of the page: the stored item must stay as it is. */
+export function blockSaving(): void {
+  savingBlocked = true;
+  cancelPendingSave();
 }
 
 /** True while saving is off to protect an item that could not be set aside. */

@@ -5,7 +5,17 @@ import { persist, type PersistStorage } from "zustand/middleware";
 import { getAuditLog, recordAudit, verifyAuditChain } from "./audit";
 import { base64ToBytes, lockSession, unlockWithSecret } from "./crypto";
 import { pageStorage } from "./localStore";
-import { getStorageSecret, readStoredSalt } from "./secret";
+import {
+  WORKSPACE_KEY,
+  getStorageSecret,
+  hasHostSecrets,
+  isStorageSecretFresh,
+  keepStorageSecret,
+  knownStorageSecrets,
+  readStoredSalt,
+  storageSecretProblems,
+} from "./secret";
+import { isSealedEnvelope, openWithKnownSecrets } from "./secretTrial";
 import type { LoadOutcome } from "./persistence";
 import type { AppState, AuditCheckResult, AuditEntry, StorageNotice } from "./types";
 
@@ -85,8 +95,85 @@ function usableStoredSalt(): string | null {
   return null;
 }
 
+// The secret the session was opened with, and whether it opens the stored
+// workspace (null when there is none to open).
+let sessionSecret: string | null = null;
+let storedOpens: boolean | null = null;
+
+/** The known secret that opens the stored workspace, when it takes trying. */
+async function secretForStoredWorkspace(salt: string | null): Promise<string> {
+  const secrets = knownStorageSecrets();
+  storedOpens = null;
+  // One secret needs no trial: the load tells whether it opens.
+  if (!salt || secrets.length < 2) return secrets[0] ?? getStorageSecret();
+  let envelope: unknown = null;
+  try {
+    envelope = JSON.parse(pageStorage()?.getItem(WORKSPACE_KEY) ?? "null");
+  } catch {
+    // the load reports it
+  }
+  if (!isSealedEnvelope(envelope)) return secrets[0] ?? getStorageSecret();
+  const opened = await openWithKnownSecrets(envelope, secrets);
+  storedOpens = opened !== null;
+  return opened?.secret ?? secrets[0] ?? getStorageSecret();
+}
+
 async function openSession(): Promise<void> {
-  await unlockWithSecret(getStorageSecret(), usableStoredSalt());
+  const salt = usableStoredSalt();
+  const secret = await secretForStoredWorkspace(salt);
+  await unlockWithSecret(secret, salt);
+  sessionSecret = secret;
+}
+
+// The stored workspace did not open and its key may be among what the host
+// could not read (or the keyring that holds it did not answer): setting it
+// aside would start a workspace under another key, so nothing is written.
+function keyMayBeMissing(): boolean {
+  return storageSecretProblems().length > 0 || isStorageSecretFresh();
+}
+
+function problemSentences(): string {
+  return storageSecretProblems()
+    .map((p) => (p.endsWith(".") ? p : `${p}.`))
+    .join(" ");
+}
+
+function missingKeyNotice(stored: boolean): StorageNotice {
+  const why =
+    storageSecretProblems().length > 0
+      ? problemSentences()
+      : "Its key was not found: the keyring did not answer and there is no key file.";
+  return {
+    kind: "not-saving",
+    reason: "key-unreadable",
+    setAsideKey: null,
+    message: stored
+      ? `Your saved workspace could not be opened. ${why} It was left unchanged, and changes are not saved until Pigmora is started again with its key readable.`
+      : `${why} Pigmora leaves it as it is, and changes are not saved until it can be read.`,
+    at: Date.now(),
+  };
+}
+
+// The workspace opened, but a key somewhere could not be read: say what and where.
+function unreadKeyNotice(): StorageNotice {
+  return {
+    kind: "key-problem",
+    reason: "key-unreadable",
+    setAsideKey: null,
+    message: `${problemSentences()} Your workspace opened with another key; what could not be read was left as it is.`,
+    at: Date.now(),
+  };
+}
+
+function unkeptNotice(error: unknown): StorageNotice {
+  const detail = error instanceof Error ? error.message : String(error);
+  return {
+    kind: "not-saving",
+    reason: "key-unstored",
+    setAsideKey: null,
+    message: `The key for your workspace could not be stored (${detail}). Changes are not saved, as the next start could not open them.`,
+    at: Date.now(),
+  };
 }
 
 function ignoreAuditFailure(error: unknown): void {
@@ -110,6 +197,19 @@ function noticeFor(reason: "brand-mismatch" | "unreadable", setAsideKey: string 
     reason,
     setAsideKey,
     message: setAsideKey ? NOTICE_TEXT[reason] : NOTICE_TEXT.blocked,
+    at: Date.now(),
+  };
+}
+
+function restorableNotice(count: number): StorageNotice {
+  return {
+    kind: "restorable",
+    reason: "set-aside",
+    setAsideKey: null,
+    message:
+      count === 1
+        ? "A workspace copy that was set aside earlier can be opened again."
+        : `${count} workspace copies that were set aside earlier can be opened again.`,
     at: Date.now(),
   };
 }
@@ -141,8 +241,34 @@ export const useSecurity = create<SecurityState>()(
             // Locked again before the load: leave the stored item alone and
             // finish on the next unlock.
             if (outcome === "locked") return;
+            // No key the host could read: nothing may be written under a
+            // key of this page alone.
+            const noHostKey = hasHostSecrets() && knownStorageSecrets().length === 0;
+            if (noHostKey || (outcome === "unreadable" && storedOpens !== true && keyMayBeMissing())) {
+              workspace.blockSaving();
+              set({ storageNotice: missingKeyNotice(outcome !== "none") });
+              workspaceReady = true;
+              return;
+            }
             if (outcome === "brand-mismatch" || outcome === "unreadable") {
               set({ storageNotice: noticeFor(outcome, workspace.setAsideStoredWorkspace()) });
+            } else if (storageSecretProblems().length > 0) {
+              set({ storageNotice: unreadKeyNotice() });
+            }
+            // The host stores the key that opened the workspace where it
+            // belongs before anything is written under it.
+            if (sessionSecret !== null) {
+              try {
+                await keepStorageSecret(sessionSecret);
+              } catch (error) {
+                console.error("[Quorvel Security] Could not keep the storage secret:", error);
+                if (outcome !== "loaded") {
+                  workspace.blockSaving();
+                  set({ storageNotice: unkeptNotice(error) });
+                  workspaceReady = true;
+                  return;
+                }
+              }
             }
             workspace.onSaveOutcome((error) => {
               const current = get().storageNotice;
@@ -155,6 +281,9 @@ export const useSecurity = create<SecurityState>()(
             });
             workspace.enableAutoSave();
             workspaceReady = true;
+            void workspace.offerRestorableCopies().then((copies) => {
+              if (copies > 0 && get().storageNotice === null) set({ storageNotice: restorableNotice(copies) });
+            });
           } catch (error) {
             console.error("[Quorvel Storage] Load failed:", error);
           } finally {
@@ -242,3 +371,9 @@ export const setAutoLockMinutes = (minutes: number): void =>
   useSecurity.getState().setAutoLockMinutes(minutes);
 export const refreshAudit = (): Promise<void> => useSecurity.getState().refreshAudit();
 export const getAuditEntries = (n?: number): AuditEntry[] => useSecurity.getState().getAuditEntries(n);
+
+/** Opens the newest set-aside copy that was offered back; false when there is none. */
+export async function restoreSetAsideCopy(): Promise<boolean> {
+  const workspace = await import("./workspace");
+  return workspace.restoreNewestCopy();
+}

@@ -219,8 +219,8 @@ export type AppState = "booting" | "locked" | "unlocked";
  * next save that is written.
  */
 export interface StorageNotice {
-  kind: "set-aside" | "not-saving" | "save-failed";
-  reason: "brand-mismatch" | "unreadable" | "write-failed";
+  kind: "set-aside" | "not-saving" | "save-failed" | "restorable" | "key-problem";
+  reason: "brand-mismatch" | "unreadable" | "write-failed" | "key-unreadable" | "key-unstored" | "set-aside";
   setAsideKey: string | null;
   /** A sentence for the user. */
   message: string;

@@ -11,5 +11,7 @@ export {
   clearEncryptedState,
   flushPendingSave,
   onSaveOutcome,
+  blockSaving,
 } from "./persistence";
+export { offerRestorableCopies, restoreNewestCopy } from "./setAside";
 export { paletteToGradientStops } from "@/color/generate";

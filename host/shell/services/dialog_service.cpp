@@ -62,6 +62,17 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       g_free(l->data);
     }
     g_slist_free(files);
+    // The page speaks UTF-8 only: a name the file system gives in another
+    // encoding is refused here rather than mangled into another file's name.
+    for (const auto& p : paths) {
+      if (g_utf8_validate(p.data(), static_cast<gssize>(p.size()), nullptr)) continue;
+      gchar* shown = g_filename_display_basename(p.c_str());
+      std::string message = std::string("This file's name cannot be used; rename it (") + shown + ")";
+      g_free(shown);
+      g_object_unref(run->chooser);
+      run->respond(fail(std::move(message)));
+      return;
+    }
     // Scope first: a write that follows the answer must already pass.
     for (const auto& p : paths) run->scope->add_path(p);
     if (run->multiple) answer = paths;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <sys/types.h>
 #include <string>
 #include <variant>
 
@@ -22,16 +23,30 @@ struct WriteOptions {
 // see either the old or the new content, never a part. An append is a plain
 // O_APPEND write, as a rename cannot add to a file.
 // Answers nullopt on success, else the failure text.
+//
+// Every path here has been checked and normalised (absolute, links resolved)
+// and lies below `anchor`, a folder of the scope. Opens resolve it from a
+// descriptor of that folder and follow no link on the way, so a link swapped
+// in after the check makes the open fail instead of leading elsewhere.
 std::optional<std::string> write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                                 const WriteOptions& options);
+                                                 const WriteOptions& options, const std::string& anchor = "/");
 
 // Imports and restores read whole files; no palette file or backup comes near this.
 inline constexpr std::uint64_t kMaxWholeReadBytes = 64ull << 20;
 
-// The whole file, or the failure text. Refused before reading: anything that
-// is not a regular file, and files above `limit` bytes ("the file is too large").
-std::variant<Bytes, std::string> read_whole_file(const std::string& path,
+// The whole file below `anchor`, or the failure text. Refused before reading:
+// anything that is not a regular file, and files above `limit` bytes ("the
+// file is too large").
+std::variant<Bytes, std::string> read_whole_file(const std::string& path, const std::string& anchor = "/",
                                                  std::uint64_t limit = kMaxWholeReadBytes);
+
+// open(2) of `path` below `anchor` without following any link (openat2 with
+// RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS, else one
+// openat with O_NOFOLLOW per component). Answers the descriptor, or -1 with errno set.
+int open_below(const std::string& anchor, const std::string& path, int flags, mode_t mode = 0);
+
+// The folder that holds `path`, opened the same way; `leaf` gets the last name.
+int open_parent_below(const std::string& anchor, const std::string& path, std::string& leaf);
 
 // Writes every byte to an open descriptor (retrying short writes); answers 0
 // or the errno of the failure.

@@ -184,7 +184,7 @@ TEST(ReadWholeFile, RefusesBeforeReadingWhatIsNoPlainFileOrTooLarge) {
        "cannot read " + limitSized + ": the file is too large (over 9 bytes)"},
   };
   for (const auto& c : table) {
-    const auto read = read_whole_file(c.path, c.limit);
+    const auto read = read_whole_file(c.path, "/", c.limit);
     const auto* failure = failure_of(read);
     EXPECT_EQ(failure ? *failure : "", c.failure) << c.name;
   }

@@ -109,16 +109,28 @@ CommandResult exists(const std::string& path) {
   return fail(io_error("cannot test", path, errno));
 }
 
-CommandResult make_folder(const std::string& path, bool recursive) {
+// mkdir(2) in the folder above, opened without following links.
+int make_one_folder(const std::string& anchor, const std::string& path) {
+  std::string leaf;
+  const int dir = open_parent_below(anchor, path, leaf);
+  if (dir < 0) return errno;
+  const int r = ::mkdirat(dir, leaf.c_str(), 0777);
+  const int error = r == 0 ? 0 : errno;
+  ::close(dir);
+  return error;
+}
+
+CommandResult make_folder(const std::string& path, bool recursive, const std::string& anchor) {
   if (!recursive) {
-    if (::mkdir(path.c_str(), 0777) != 0) return fail(io_error("cannot create folder", path, errno));
+    if (const int error = make_one_folder(anchor, path)) return fail(io_error("cannot create folder", path, error));
     return nlohmann::json(nullptr);
   }
-  // Each missing level in turn, from the top; levels that exist are fine.
-  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+  // Each missing level below the scope folder in turn, from the top; levels
+  // that exist are fine.
+  for (std::size_t at = path.find('/', anchor.size() > 1 ? anchor.size() + 1 : 1);; at = path.find('/', at + 1)) {
     const auto level = path.substr(0, at);
-    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
-      return fail(io_error("cannot create folder", level, errno));
+    if (const int error = make_one_folder(anchor, level); error != 0 && error != EEXIST) {
+      return fail(io_error("cannot create folder", level, error));
     }
     if (at == std::string::npos) break;
   }
@@ -175,17 +187,22 @@ CommandResult FsService::run(const CommandCall& call) {
   const auto& text = std::get<std::string>(requested);
   const auto path = scope_->allowed_path(text, call.scope);
   if (!path) return fail(forbidden_path_message(text));
+  // "name/" asks for a folder: never a file read or written under that name.
+  if (text.size() > 1 && text.back() == '/' && cmd != "exists" && cmd != "mkdir") {
+    return fail(io_error(cmd.starts_with("read") ? "cannot read" : "cannot write", text, ENOTDIR));
+  }
+  const std::string anchor = anchor_of(*path);
 
   auto maybeOptions = options_of(call.request);
   if (auto* error = std::get_if<CommandError>(&maybeOptions)) return *error;
   const auto& options = std::get<nlohmann::json>(maybeOptions);
 
   if (cmd == "exists") return exists(*path);
-  if (cmd == "mkdir") return make_folder(*path, flag(options, "recursive", false));
-  if (cmd == "open") return open(*path, options);
+  if (cmd == "mkdir") return make_folder(*path, flag(options, "recursive", false), anchor);
+  if (cmd == "open") return open(*path, options, anchor);
   if (cmd == "read_file" || cmd == "read_text_file") {
     // Both answer bytes: the page decodes text itself.
-    auto read = read_whole_file(*path);
+    auto read = read_whole_file(*path, anchor);
     if (auto* error = std::get_if<std::string>(&read)) return fail(std::move(*error));
     return std::get<Bytes>(std::move(read));
   }
@@ -197,13 +214,23 @@ CommandResult FsService::run(const CommandCall& call) {
   if (cmd == "write_text_file") {
     auto bytes = text_contents(call.request);
     if (auto* error = std::get_if<CommandError>(&bytes)) return *error;
-    return from_error(write_file_atomically(*path, std::get<Bytes>(bytes), write));
+    return from_error(write_file_atomically(*path, std::get<Bytes>(bytes), write, anchor));
   }
   if (!call.request.body) return fail("missing file contents");
-  return from_error(write_file_atomically(*path, *call.request.body, write));
+  return from_error(write_file_atomically(*path, *call.request.body, write, anchor));
 }
 
-CommandResult FsService::open(const std::string& path, const nlohmann::json& options) {
+std::string FsService::anchor_of(const std::string& path) const {
+  // The deepest base folder that holds the path: opens start from it.
+  std::string best = "/";
+  for (const auto& [name, folder] : scope_->base_dirs().folders) {
+    if (folder.size() <= best.size() || folder.size() >= path.size()) continue;
+    if (path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') best = folder;
+  }
+  return best;
+}
+
+CommandResult FsService::open(const std::string& path, const nlohmann::json& options, const std::string& anchor) {
   const bool append = flag(options, "append", false);
   const bool write = flag(options, "write", false) || append;
   const bool read = flag(options, "read", !write);
@@ -223,7 +250,7 @@ CommandResult FsService::open(const std::string& path, const nlohmann::json& opt
     return fail("cannot open " + path + ": too many open files (at most " +
                 std::to_string(files_->max()) + "); close one first");
   }
-  const int fd = ::open(path.c_str(), flags, 0644);
+  const int fd = open_below(anchor, path, flags, 0644);
   if (fd < 0) {
     const int error = errno;
     files_->release();

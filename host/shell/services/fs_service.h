@@ -34,7 +34,8 @@ class FsService : public Service {
   bool close(std::uint32_t rid);
 
  private:
-  CommandResult open(const std::string& path, const nlohmann::json& options);
+  CommandResult open(const std::string& path, const nlohmann::json& options, const std::string& anchor);
+  std::string anchor_of(const std::string& path) const;
   CommandResult write(const CommandRequest& request);
 
   std::shared_ptr<FsScope> scope_;

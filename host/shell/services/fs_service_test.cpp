@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "host/shell/access/test_support.h"
+#include "host/shell/services/file_io.h"
 
 #ifdef PIGMORA_HAVE_CONFIG
 #include "host/config/command_tables.h"
@@ -323,6 +330,94 @@ TEST_F(FsServiceTest, HandleAnswersExactlyOnce) {
   });
   EXPECT_EQ(answers, 1);
   EXPECT_EQ(json_of(last), true);
+}
+
+
+// A link inside the scope flipped between an inside and an outside target
+// (unlinked and made again, as `ln -sfn` does) while the page writes and
+// reads through it: the path checked is the path opened, so nothing lands
+// outside and nothing outside is read.
+TEST_F(FsServiceTest, ARacingLinkNeverLeadsOutsideTheScope) {
+  const std::string inner = root.make_dir("home/Downloads/inner");
+  std::ofstream(inner + "/secret.txt") << "inside";
+  std::ofstream(outside + "/secret.txt") << "outside";
+  const std::string link = downloads + "/flip";
+  std::filesystem::create_symlink(inner, link);
+
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    for (bool out = true; !stop; out = !out) {
+      ::unlink(link.c_str());
+      if (::symlink((out ? outside : inner).c_str(), link.c_str()) != 0) std::abort();
+    }
+  });
+  int written = 0, refused = 0, readInside = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const auto target = link + "/f" + std::to_string(i) + ".json";
+    const auto r = i % 2 ? write_bytes("write_file", target, "{}")
+                         : call("write_text_file", {{"path", target}, {"contents", "{}"}});
+    (std::holds_alternative<CommandError>(r) ? refused : written)++;
+    const auto read = call("read_text_file", {{"path", link + "/secret.txt"}});
+    if (const auto* b = std::get_if<Bytes>(&read)) {
+      ASSERT_EQ(std::string(b->begin(), b->end()), "inside") << "read through the link at " << i;
+      ++readInside;
+    }
+    const auto opened = call("open", {{"path", link + "/secret.txt"}, {"options", {{"read", true}}}});
+    if (const auto* j = std::get_if<nlohmann::json>(&opened)) service->close(j->get<std::uint32_t>());
+  }
+  stop = true;
+  flipper.join();
+
+  std::vector<std::string> strays;
+  for (const auto& e : std::filesystem::directory_iterator(outside))
+    if (e.path().filename() != "secret.txt") strays.push_back(e.path().filename().string());
+  EXPECT_TRUE(strays.empty()) << strays.size() << " files landed outside, the first " << strays.front();
+  EXPECT_EQ(read_text(outside + "/secret.txt"), "outside");
+  // The race was real: some calls went through and some were refused.
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(readInside, 0);
+}
+
+TEST_F(FsServiceTest, AFolderLinkOnTheWayIsNotFollowedAfterTheCheck) {
+  // The check saw a real folder; the open then meets a link in its place.
+  const std::string sub = downloads + "/sub";
+  std::filesystem::create_symlink(outside, sub);
+  const std::string checked = sub + "/x.json";
+  errno = 0;
+  EXPECT_LT(open_below(downloads, checked, O_WRONLY | O_CREAT, 0644), 0);
+  EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+  std::string leaf;
+  EXPECT_LT(open_parent_below(downloads, checked, leaf), 0);
+  EXPECT_NE(write_file_atomically(checked, bytes_of("{}"), {}, downloads), std::nullopt);
+  EXPECT_TRUE(std::holds_alternative<std::string>(read_whole_file(outside + "/secret.txt", downloads)));
+  EXPECT_FALSE(std::filesystem::exists(outside + "/x.json"));
+  // A link in the file's own place is not followed either.
+  std::ofstream(outside + "/target.json") << "keep";
+  std::filesystem::create_symlink(outside + "/target.json", downloads + "/file-link.json");
+  EXPECT_NE(write_file_atomically(downloads + "/file-link.json", bytes_of("new"), {}, downloads), std::nullopt);
+  EXPECT_EQ(read_text(outside + "/target.json"), "keep");
+  // Only paths below the anchor.
+  EXPECT_LT(open_below(downloads, outside + "/target.json", O_RDONLY), 0);
+  EXPECT_EQ(errno, EXDEV);
+  // Plain folders and files open as before.
+  const int fd = open_below(downloads, downloads + "/new.json", O_WRONLY | O_CREAT, 0644);
+  EXPECT_GE(fd, 0);
+  ::close(fd);
+}
+
+TEST_F(FsServiceTest, APathEndingInASlashIsNeverAFile) {
+  std::ofstream(downloads + "/p.json") << "old";
+  EXPECT_EQ(error_of(write_bytes("write_file", downloads + "/p.json/", "new")),
+            "cannot write " + downloads + "/p.json/: Not a directory");
+  EXPECT_EQ(error_of(call("write_text_file", {{"path", downloads + "/q.json/"}, {"contents", "x"}})),
+            "cannot write " + downloads + "/q.json/: Not a directory");
+  EXPECT_EQ(error_of(call("read_file", {{"path", downloads + "/p.json/"}})),
+            "cannot read " + downloads + "/p.json/: Not a directory");
+  EXPECT_EQ(read_text(downloads + "/p.json"), "old");
+  EXPECT_FALSE(std::filesystem::exists(downloads + "/q.json"));
+  EXPECT_EQ(json_of(call("mkdir", {{"path", downloads + "/new/"}})), nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(downloads + "/new"));
 }
 
 }  // namespace

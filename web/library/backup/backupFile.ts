@@ -6,8 +6,8 @@ import {
   decryptWithKey,
   deriveEnvelopeKey,
   encryptString,
-  getStorageSecret,
   isSessionUnlocked,
+  knownStorageSecrets,
   sessionSalt,
 } from "@/store";
 import { base64ToBytes } from "@/store/crypto";
@@ -112,7 +112,7 @@ export const LOCKED_WHILE_OPENING = "The studio locked while the backup was open
  * with; each is tried with the backup's own salt.
  */
 export function backupSecrets(): string[] {
-  return [getStorageSecret()];
+  return knownStorageSecrets();
 }
 
 const isBase64Of = (text: unknown, length: (bytes: number) => boolean): text is string => {

@@ -1,8 +1,8 @@
 import { useEffect } from "react";
-import { useSecurity } from "@/store";
+import { restoreSetAsideCopy, useSecurity } from "@/store";
 import { notify } from "@/shell/ui";
 
-/** Tells the user once when the stored workspace did not open and was set aside. */
+/** Tells the user once what happened to the stored workspace at start, and offers set-aside copies back. */
 export function useStorageNotice(): void {
   const notice = useSecurity((s) => s.storageNotice);
   useEffect(() => {
@@ -10,6 +10,16 @@ export function useStorageNotice(): void {
     const current = useSecurity.getState().storageNotice;
     if (!current) return;
     useSecurity.getState().dismissStorageNotice();
-    notify.error(current.message);
+    if (current.kind !== "restorable") {
+      notify.error(current.message);
+      return;
+    }
+    notify.offer(current.message, "Restore", () => {
+      restoreSetAsideCopy().then(
+        (done) => done && notify.success("Workspace copy restored"),
+        (error: unknown) =>
+          notify.error(`The copy could not be restored: ${error instanceof Error ? error.message : String(error)}`),
+      );
+    });
   }, [notice]);
 }

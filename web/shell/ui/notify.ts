@@ -10,4 +10,8 @@ export const notify = {
     if (options?.duration !== undefined) toast.error(text, { duration: options.duration });
     else toast.error(text);
   },
+  /** A notice with one action; it stays until the user acts or closes it. */
+  offer(text: string, label: string, act: () => void): void {
+    toast(text, { duration: Number.POSITIVE_INFINITY, action: { label, onClick: act } });
+  },
 };
