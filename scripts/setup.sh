@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick librsvg2-bin
-  python3-cryptography dbus
+  python3-cryptography dbus python3-gi python3-dbus gir1.2-gtk-3.0
   nodejs npm
 )
 
