@@ -278,6 +278,35 @@ test("a reload or a closing window during a pick lets go of the screen", { timeo
   assert.equal(pointerState(), "free");
 });
 
+test("at scale factor 2 the pick is the device pixel under the pointer, not its logical neighbour", { timeout: 180000 }, async () => {
+  try {
+    await ensureApp({ GDK_SCALE: "2" }, true);
+    // One-pixel stripes: a logical pixel covers two of them.
+    const [x0, y0, size] = [1700, 200, 160];
+    const file = writePng(join(work, "stripes.png"), size, size, (x) => (x % 2 === 0 ? [32, 64, 96] : [208, 160, 128]));
+    const block = startHelper("display", ["-title", "pigmora-stripes", "-geometry", `+${x0}+${y0}`, file], xenv());
+    try {
+      await waitFor(() => visibleWindow("pigmora-stripes"), { timeout: 20000, what: "the stripes window" });
+      const y = y0 + 80;
+      await waitFor(() => rootPixel(x0 + 80, y) === "#204060", { timeout: 20000, what: "the stripes on screen" });
+      await openPicker();
+      for (const x of [x0 + 81, x0 + 80]) {
+        const expected = rootPixel(x, y);
+        await startPick();
+        xdotool("mousemove", String(x), String(y), "click", "1");
+        await nextToast(app, `Picked ${expected.toUpperCase()}`, { timeout: 20000 });
+        assert.equal(await currentHex(), expected, `at ${x}`);
+      }
+      assert.deepEqual((await recentHexes()).slice(0, 2), ["#204060", "#d0a080"]);
+    } finally {
+      stopHelper(block);
+    }
+  } finally {
+    await app?.stop().catch(() => {});
+    app = null;
+  }
+});
+
 // --- The desktop portal, played by a stand-in on a private session bus
 
 test("the desktop portal picks when it answers: parent handle, request token, color, then a cancel", { timeout: 180000 }, async () => {

@@ -176,6 +176,25 @@ describe("ColorPickerScreen", () => {
       expect(invoke.mock.calls.map(([, args]) => args)).toEqual([{ check: true }, {}]);
     });
 
+    it("takes no second pick while one runs", async () => {
+      let answer: (hex: string | null) => void = () => {};
+      const invoke = vi.fn((_cmd: string, args: { check?: boolean }) =>
+        args.check === true
+          ? Promise.resolve({ available: true })
+          : new Promise((resolve) => (answer = resolve)),
+      );
+      vi.stubGlobal("hostBridge", { invoke });
+      render(<ColorPickerScreen />);
+      await waitFor(() => expect(button().disabled).toBe(false));
+      fireEvent.click(button());
+      await waitFor(() => expect(button().disabled).toBe(true));
+      fireEvent.click(button());
+      expect(invoke).toHaveBeenCalledTimes(2);
+      act(() => answer(null));
+      await waitFor(() => expect(button().disabled).toBe(false));
+      expect(failure).toHaveBeenCalledExactlyOnceWith("EyeDropper cancelled");
+    });
+
     it.each([
       ["a cancel (null)", null],
       ["a failed pick", new Error("the screen could not be grabbed for picking")],

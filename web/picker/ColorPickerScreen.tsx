@@ -37,6 +37,7 @@ export function ColorPickerScreen() {
   const [image, setImage] = useState<string | null>(null);
   // Known at once for the browser's EyeDropper; the host answers a moment later.
   const [screenPicker, setScreenPicker] = useState<ScreenPicker | null>(knownScreenPicker);
+  const [picking, setPicking] = useState(false);
 
   const samplingCanvas = useRef<HTMLCanvasElement | null>(null);
   const headerFileInput = useRef<HTMLInputElement>(null);
@@ -70,13 +71,19 @@ export function ColorPickerScreen() {
       return;
     }
     let hex: string;
+    // One pick at a time: the host takes no second one while the first runs.
+    setPicking(true);
     try {
       hex = await pickScreenColor();
     } catch {
-      if (shown.current) notify.error("EyeDropper cancelled");
+      if (shown.current) {
+        setPicking(false);
+        notify.error("EyeDropper cancelled");
+      }
       return;
     }
     if (!shown.current) return;
+    setPicking(false);
     setCurrent(hex);
     remember(hex, "eyedropper");
     notify.success(`Picked ${hex.toUpperCase()}`);
@@ -179,7 +186,7 @@ export function ColorPickerScreen() {
                   size="sm"
                   data-testid="picker-eyedropper"
                   title={eyeDropperTitle}
-                  disabled={screenPicker?.available !== true}
+                  disabled={screenPicker?.available !== true || picking}
                   onClick={() => void pickFromScreen()}
                 >
                   <EyeIcon />
