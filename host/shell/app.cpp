@@ -218,7 +218,7 @@ static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       break;
     case NavigationVerdict::Refuse:
       if (target.size() > 200) target = target.substr(0, 200) + "...";
-      g_warning("refused to leave the studio for %s", target.c_str());
+      g_message("refused to leave the studio for %s", target.c_str());
       break;
   }
   webkit_policy_decision_ignore(decision);
