@@ -127,6 +127,28 @@ function rootPixel(x, y) {
   return m ? `#${m[1].toLowerCase()}` : null;
 }
 
+// A private session bus with the stand-in portal on it, answering `answers` in turn.
+async function startPortal(answers, log) {
+  const busDir = mkdtempSync(join(work, "bus-"));
+  const daemon = startHelper("dbus-daemon", ["--session", "--nofork", "--print-address", `--address=unix:path=${join(busDir, "bus")}`], {
+    PATH: process.env.PATH,
+  });
+  const stop = () => {
+    stopHelper(portal);
+    stopHelper(daemon);
+  };
+  let portal;
+  try {
+    const address = await waitFor(() => daemon.output.split("\n")[0].trim() || null, { timeout: 20000, what: "the private bus" });
+    portal = startHelper(PYTHON, [PORTAL, log, JSON.stringify(answers)], { ...process.env, DBUS_SESSION_BUS_ADDRESS: address });
+    await waitFor(() => portal.output.includes("ready"), { timeout: 20000, what: "the stand-in portal" });
+    return { address, stop };
+  } catch (err) {
+    stop();
+    throw err;
+  }
+}
+
 // --- The app
 
 async function ensureApp(extraEnv = {}, fresh = false) {
@@ -310,19 +332,10 @@ test("at scale factor 2 the pick is the device pixel under the pointer, not its 
 // --- The desktop portal, played by a stand-in on a private session bus
 
 test("the desktop portal picks when it answers: parent handle, request token, color, then a cancel", { timeout: 180000 }, async () => {
-  const busDir = mkdtempSync(join(work, "bus-"));
-  const daemon = startHelper("dbus-daemon", ["--session", "--nofork", "--print-address", `--address=unix:path=${join(busDir, "bus")}`], {
-    PATH: process.env.PATH,
-  });
-  let portal;
+  const log = join(work, "portal.log");
+  const portal = await startPortal([{ code: 0, color: [0.1647, 0.6157, 0.5608] }, { code: 1 }, { hold: true }], log);
   try {
-    const address = await waitFor(() => daemon.output.split("\n")[0].trim() || null, { timeout: 20000, what: "the private bus" });
-    const log = join(work, "portal.log");
-    const answers = [{ code: 0, color: [0.1647, 0.6157, 0.5608] }, { code: 1 }, { hold: true }];
-    portal = startHelper(PYTHON, [PORTAL, log, JSON.stringify(answers)], { ...process.env, DBUS_SESSION_BUS_ADDRESS: address });
-    await waitFor(() => portal.output.includes("ready"), { timeout: 20000, what: "the stand-in portal" });
-
-    await ensureApp({ DBUS_SESSION_BUS_ADDRESS: address }, true);
+    await ensureApp({ DBUS_SESSION_BUS_ADDRESS: portal.address }, true);
     const calls = () => (existsSync(log) ? readFileSync(log, "utf8").trim().split("\n").filter(Boolean).map((l) => JSON.parse(l)) : []);
     await openPicker();
 
@@ -361,8 +374,47 @@ test("the desktop portal picks when it answers: parent handle, request token, co
   } finally {
     await app?.stop().catch(() => {});
     app = null;
-    stopHelper(portal);
-    stopHelper(daemon);
+    portal.stop();
+  }
+});
+
+// A Wayland session: the X root holds only X clients' pixels, so only the portal can pick.
+test("where the screen cannot be read, the portal decides: offered with it, disabled with a plain reason without", { timeout: 180000 }, async () => {
+  const eyedropper = async () => {
+    await openModule("picker", "[data-testid=color-picker]");
+    const button = await $("[data-testid=picker-eyedropper]");
+    return waitFor(
+      async () => {
+        const title = await button.getAttribute("title");
+        // The host's answer replaces the first guess.
+        return title === "Pick a color from the screen" && (await button.getAttribute("disabled")) !== null
+          ? null
+          : { title, disabled: (await button.getAttribute("disabled")) !== null };
+      },
+      { timeout: 20000, what: "the host's answer about picking" },
+    );
+  };
+  let portal;
+  try {
+    await ensureApp({ XDG_SESSION_TYPE: "wayland" }, true);
+    assert.deepEqual(await eyedropper(), {
+      title: "Screen picking is not available: the desktop offers no color picker and this display cannot be read",
+      disabled: true,
+    });
+    const direct = await app.invoke("plugin:screen|pick_color", {});
+    assert.deepEqual(direct, { error: "Screen picking is not available: the desktop offers no color picker and this display cannot be read" });
+    assert.equal(visibleWindow(GRAB_TITLE), null, "no grab of a screen that cannot be read");
+
+    portal = await startPortal([{ code: 0, color: [1, 0.5, 0] }], join(work, "portal-wayland.log"));
+    await ensureApp({ XDG_SESSION_TYPE: "wayland", DBUS_SESSION_BUS_ADDRESS: portal.address }, true);
+    assert.deepEqual(await eyedropper(), { title: "Pick a color from the screen", disabled: false });
+    await markToasts(app);
+    await $("[data-testid=picker-eyedropper]").click();
+    await nextToast(app, "Picked #FF8000", { timeout: 20000 });
+  } finally {
+    await app?.stop().catch(() => {});
+    app = null;
+    portal?.stop();
   }
 });
 
