@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth webkit2gtk-driver xdotool x11-utils imagemagick librsvg2-bin
-  python3-cryptography dbus libsqlite3-dev python3-dbus python3-gi
+  python3-cryptography dbus libsqlite3-dev python3-dbus python3-gi gir1.2-gtk-3.0
   desktop-file-utils appstream dpkg-dev binutils
   nodejs npm
 )

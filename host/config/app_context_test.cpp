@@ -133,8 +133,8 @@ TEST(AppContext, PackageInfo) {
 TEST(AppContext, HoldsTheAssetsAndAccessTables) {
   const AppContext& c = context();
   EXPECT_NE(c.assets, nullptr);
-  EXPECT_EQ(c.permissionManifests.size(), 16u);
-  EXPECT_EQ(c.capability.allowedCommands.size(), 120u);
+  EXPECT_EQ(c.permissionManifests.size(), 17u);
+  EXPECT_EQ(c.capability.allowedCommands.size(), 121u);
 }
 
 struct Pixel {

@@ -21,7 +21,8 @@ std::string service_of(const std::string& key) {
 
 TEST(Capability, TableSizes) {
   const auto& c = capability();
-  EXPECT_EQ(c.allowedCommands.size(), 120u);
+  // The 120 of the host's services and the screen picker's one.
+  EXPECT_EQ(c.allowedCommands.size(), 121u);
   EXPECT_TRUE(c.deniedCommands.empty());
   EXPECT_EQ(c.commandScopes.size(), 5u);
   ASSERT_EQ(c.globalScopes.size(), 1u);
@@ -45,7 +46,7 @@ TEST(Capability, CommandsAndDoubleGrantsPerService) {
   const std::map<std::string, Count> expected{
       {"app", {8, 8}},      {"dialog", {2, 0}},   {"event", {4, 4}},    {"fs", {8, 0}},
       {"http", {5, 5}},     {"image", {5, 0}},    {"menu", {22, 0}},    {"os", {8, 5}},
-      {"path", {8, 0}},     {"resources", {1, 1}}, {"shell", {1, 0}},   {"tray", {12, 0}},
+      {"path", {8, 0}},     {"resources", {1, 1}}, {"screen", {1, 0}},  {"shell", {1, 0}},   {"tray", {12, 0}},
       {"updater", {4, 4}},  {"webview", {4, 4}},  {"window", {28, 28}},
   };
   std::map<std::string, Count> actual;
@@ -67,7 +68,8 @@ TEST(Capability, NamedCommands) {
   for (const char* key : {"plugin:dialog|save", "plugin:dialog|open", "plugin:fs|write_text_file",
                           "plugin:fs|write_file", "plugin:fs|read_text_file", "plugin:fs|mkdir",
                           "plugin:tray|new", "plugin:shell|open", "plugin:app|shell_version",
-                          "plugin:os|hostname", "plugin:window|title", "plugin:updater|check"})
+                          "plugin:os|hostname", "plugin:window|title", "plugin:updater|check",
+                          "plugin:screen|pick_color"})
     EXPECT_TRUE(allowed.contains(key)) << key;
   for (const char* key : {"plugin:dialog|message", "plugin:dialog|ask", "plugin:fs|read_dir",
                           "plugin:fs|remove", "plugin:shell|execute", "plugin:shell|spawn",

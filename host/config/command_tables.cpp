@@ -47,6 +47,7 @@ const std::vector<ServiceCommands>& service_commands() {
        commands({{1, {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
                       "resolve_directory"}}})},
       {"resources", "core:resources", commands({{2, {"close"}}})},
+      {"screen", "screen", commands({{1, {"pick_color"}}})},
       {"shell", "shell", commands({{1, {"open"}}, {0, {"execute", "kill", "spawn", "stdin_write"}}})},
       {"tray", "core:tray",
        commands({{1, {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",

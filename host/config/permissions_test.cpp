@@ -47,9 +47,10 @@ TEST(PermissionManifests, CountsPerService) {
       {"core:webview", {18, 36, 0, 4}}, {"core:window", {78, 156, 0, 28}},
       {"dialog", {5, 10, 0, 3}},       {"fs", {27, 140, 151, 3}},
       {"http", {5, 10, 0, 5}},         {"os", {8, 16, 0, 7}},
-      {"shell", {5, 10, 0, 1}},        {"updater", {4, 8, 0, 4}},
+      {"screen", {1, 2, 0, 1}},        {"shell", {5, 10, 0, 1}},
+      {"updater", {4, 8, 0, 4}},
   };
-  ASSERT_EQ(manifests().size(), 16u);
+  ASSERT_EQ(manifests().size(), 17u);
   for (const auto& [service, row] : expected) {
     SCOPED_TRACE(service);
     ASSERT_TRUE(manifests().contains(service));

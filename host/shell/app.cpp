@@ -23,6 +23,9 @@
 #include "host/shell/services/downloads.h"
 #include "host/shell/main_thread.h"
 #include "host/shell/page_keeper.h"
+#include "host/shell/navigation.h"
+#include "host/shell/services/host_services.h"
+#include "host/shell/services/screen_picker.h"
 #include "host/shell/shell.h"
 #include "host/shell/storage_guard.h"
 #include "host/shell/storage_secret.h"
@@ -219,6 +222,7 @@ static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
 
 static void on_window_destroy(GtkWidget*, gpointer data) {
   auto* impl = static_cast<App::Impl*>(data);
+  cancel_screen_pick();
   impl->window = nullptr;
   impl->view = nullptr;
   set_main_window(nullptr);
@@ -231,6 +235,45 @@ static gboolean on_quit_signal(gpointer data) {
 }
 
 static void on_view_close(WebKitWebView*, gpointer data) { static_cast<App::Impl*>(data)->begin_close(); }
+
+// ---------------------------------------------------------------------------
+// The view stays on the studio: no dropped file, link or script takes it
+// elsewhere. Web links the user follows open in the desktop's browser.
+
+static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer) {
+  const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (!newWindow && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool userLink = webkit_navigation_action_is_user_gesture(action) &&
+                        (newWindow || webkit_navigation_action_get_navigation_type(action) ==
+                                          WEBKIT_NAVIGATION_TYPE_LINK_CLICKED);
+  std::string target(uri ? uri : "");
+  switch (navigation_verdict(target, kOrigin, newWindow, userLink)) {
+    case NavigationVerdict::Allow:
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    case NavigationVerdict::OpenOutside:
+      open_with_desktop(target, [target](CommandResult result) {
+        if (auto* error = std::get_if<CommandError>(&result))
+          g_warning("could not open %s: %s", target.c_str(), error->message.c_str());
+      });
+      break;
+    case NavigationVerdict::Refuse:
+      if (target.size() > 200) target = target.substr(0, 200) + "...";
+      g_message("refused to leave the studio for %s", target.c_str());
+      break;
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// A pick must not outlive the page that asked for it.
+static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED) cancel_screen_pick();
+}
 
 // ---------------------------------------------------------------------------
 // Automation: only when WebKitWebDriver started this process.
@@ -370,6 +413,8 @@ void App::Impl::create_window() {
   webkit_web_view_set_background_color(view, &background);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
   install_view_guards(view, ctx.config.productName);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string url = wc.url.kind == config::WindowUrl::Kind::App ? scheme + "://localhost/" + wc.url.value : wc.url.value;

@@ -10,6 +10,7 @@
 
 #include "host/shell/services/host_services.h"
 #include "host/shell/shell.h"
+#include "host/shell/services/screen_picker.h"
 #include "src/lib/own_commands.h"
 
 namespace pigmora {
@@ -59,6 +60,7 @@ void run_host_with(ContextBuilder build_context) {
   builder.register_service(shell::make_os_service());
   builder.register_service(shell::make_http_service());
   builder.register_service(shell::make_updater_service());
+  builder.register_service(shell::make_screen_picker_service());
   builder.set_command_handler(app_command_handler);
   builder.set_setup(setup_hook);
 

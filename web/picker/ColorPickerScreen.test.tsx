@@ -109,12 +109,12 @@ describe("ColorPickerScreen", () => {
   });
 
   describe("eyedropper", () => {
-    it("is disabled, with its reason as the title, where the browser has none", () => {
+    it("is disabled, with its reason as the title, with neither EyeDropper nor the host", () => {
       render(<ColorPickerScreen />);
       const button = screen.getByTestId("picker-eyedropper") as HTMLButtonElement;
       expect(button.disabled).toBe(true);
-      expect(button.title).toBe("EyeDropper not supported in this browser");
-      expect(button.parentElement!.title).toBe("EyeDropper not supported in this browser");
+      expect(button.title).toBe("Screen picking is not available here");
+      expect(button.parentElement!.title).toBe("Screen picking is not available here");
     });
 
     it("sets and remembers the picked color", async () => {
@@ -146,6 +146,126 @@ describe("ColorPickerScreen", () => {
       await waitFor(() => expect(failure).toHaveBeenCalledExactlyOnceWith("EyeDropper cancelled"));
       expect(current()).toBe(before);
       expect(history()).toEqual([]);
+    });
+  });
+
+  describe("eyedropper through the desktop host", () => {
+    /** A host whose picker answers `check` and then each pick in turn. */
+    function stubHost(check: unknown, ...picks: unknown[]) {
+      const invoke = vi.fn((cmd: string, args: { check?: boolean }) => {
+        expect(cmd).toBe("plugin:screen|pick_color");
+        if (args.check === true) return Promise.resolve(check);
+        const next = picks.shift();
+        return next instanceof Error ? Promise.reject(next) : Promise.resolve(next);
+      });
+      vi.stubGlobal("hostBridge", { invoke });
+      return invoke;
+    }
+    const button = () => screen.getByTestId("picker-eyedropper") as HTMLButtonElement;
+
+    it("is enabled once the host can pick, and takes the host's color the Part's way", async () => {
+      const invoke = stubHost({ available: true }, "#2A9D8F");
+      render(<ColorPickerScreen />);
+      await waitFor(() => expect(button().disabled).toBe(false));
+      expect(button().title).toBe("Pick a color from the screen");
+      fireEvent.click(button());
+      await waitFor(() => expect(current()).toBe("#2a9d8f"));
+      expect(history()).toEqual([{ kind: "color", value: "#2a9d8f", meta: { source: "eyedropper" } }]);
+      expect(success).toHaveBeenCalledExactlyOnceWith("Picked #2A9D8F");
+      expect(recentHexes()).toEqual(["#2a9d8f"]);
+      expect(invoke.mock.calls.map(([, args]) => args)).toEqual([{ check: true }, {}]);
+    });
+
+    it("takes no second pick while one runs", async () => {
+      let answer: (hex: string | null) => void = () => {};
+      const invoke = vi.fn((_cmd: string, args: { check?: boolean }) =>
+        args.check === true
+          ? Promise.resolve({ available: true })
+          : new Promise((resolve) => (answer = resolve)),
+      );
+      vi.stubGlobal("hostBridge", { invoke });
+      render(<ColorPickerScreen />);
+      await waitFor(() => expect(button().disabled).toBe(false));
+      fireEvent.click(button());
+      await waitFor(() => expect(button().disabled).toBe(true));
+      fireEvent.click(button());
+      expect(invoke).toHaveBeenCalledTimes(2);
+      act(() => answer(null));
+      await waitFor(() => expect(button().disabled).toBe(false));
+      expect(failure).toHaveBeenCalledExactlyOnceWith("EyeDropper cancelled");
+    });
+
+    it.each([
+      ["a cancel (null)", null],
+      ["a failed pick", new Error("the screen could not be grabbed for picking")],
+      ["an answer that is no color", "rgb(1, 2, 3)"],
+    ])("treats %s as the cancelled EyeDropper: nothing changes", async (_what, answer) => {
+      stubHost({ available: true }, answer);
+      render(<ColorPickerScreen />);
+      await waitFor(() => expect(button().disabled).toBe(false));
+      const before = current();
+      fireEvent.click(button());
+      await waitFor(() => expect(failure).toHaveBeenCalledExactlyOnceWith("EyeDropper cancelled"));
+      expect(current()).toBe(before);
+      expect(history()).toEqual([]);
+      expect(success).not.toHaveBeenCalled();
+    });
+
+    it.each([
+      ["with the host's reason", { available: false, reason: "No way to pick here" }, "No way to pick here"],
+      ["without a reason", { available: false }, "Screen picking is not available here"],
+      ["when the check fails", new Error("Command plugin:screen|pick_color not allowed by ACL"), "Screen picking is not available here"],
+    ])("is disabled %s, never blaming the browser", async (_what, check, title) => {
+      if (check instanceof Error) {
+        vi.stubGlobal("hostBridge", { invoke: () => Promise.reject(check) });
+      } else {
+        stubHost(check);
+      }
+      render(<ColorPickerScreen />);
+      await waitFor(() => expect(button().title).toBe(title));
+      expect(button().disabled).toBe(true);
+      expect(button().parentElement!.title).toBe(title);
+      expect(title).not.toMatch(/browser/i);
+    });
+  });
+
+  describe("a file dropped on the upload area", () => {
+    // The engine fills a file input with a file dropped on it, so the input
+    // must cover the whole dashed area for a drop to take the chooser's road.
+    it("lands on the area's file input, which covers all of it", () => {
+      render(<ColorPickerScreen />);
+      const zone = screen.getByTestId("picker-dropzone");
+      const input = screen.getByTestId("picker-dropzone-input");
+      expect(zone.contains(input)).toBe(true);
+      expect(zone.className.split(" ")).toContain("relative");
+      expect(input.className.split(" ")).toEqual(
+        expect.arrayContaining(["absolute", "inset-0", "size-full", "opacity-0"]),
+      );
+      expect(input.className).not.toContain("sr-only");
+    });
+
+    it.each([
+      ["a text file", new File(["x"], "notes.txt", { type: "text/plain" })],
+      ["a PDF", new File(["x"], "doc.pdf", { type: "application/pdf" })],
+    ])("ignores %s without reading it", async (_what, file) => {
+      render(<ColorPickerScreen />);
+      const before = current();
+      choose(screen.getByTestId("picker-dropzone-input"), file);
+      await Promise.resolve();
+      expect(loadImage).not.toHaveBeenCalled();
+      expect(current()).toBe(before);
+      expect(screen.getByTestId("picker-dropzone")).toBeTruthy();
+      expect(history()).toEqual([]);
+      expect(failure).not.toHaveBeenCalled();
+    });
+
+    it("reads a file of no known type, as the chooser's would be", async () => {
+      render(<ColorPickerScreen />);
+      canvas.copy = rgba([10, 100, 10, 255]);
+      loadImage.mockResolvedValueOnce(loaded());
+      choose(screen.getByTestId("picker-dropzone-input"), new File(["x"], "photo", { type: "" }));
+      await screen.findByTestId("picker-image");
+      expect(current()).toBe("#0a640a");
     });
   });
 

@@ -6,7 +6,12 @@ import { useStudio } from "@/store";
 import { Button, notify } from "@/shell/ui";
 import { PageHeader } from "@/shell/widgets";
 import { moduleIcon } from "@/shell/modules";
-import { hasEyeDropper, pickScreenColor } from "./eyeDropper";
+import {
+  knownScreenPicker,
+  pickScreenColor,
+  screenPickerAvailability,
+  type ScreenPicker,
+} from "./eyeDropper";
 import { isTooLargeFile, isTooLargeImage, readImageFile } from "./imageFile";
 import { pointerToPixel, readImagePalette, readPixel } from "./imagePalette";
 import { ImageExtractionCard } from "./ImageExtractionCard";
@@ -21,8 +26,6 @@ import { selectRecentColors } from "./recentColors";
 
 type ColorSource = "eyedropper" | "image" | "image-click" | "manual";
 
-const EYEDROPPER_MISSING = "EyeDropper API not supported in this browser. Try Chrome 95+.";
-
 export function ColorPickerScreen() {
   const recent = useStudio(useShallow(selectRecentColors));
   const pushHistory = useStudio((s) => s.pushHistory);
@@ -32,7 +35,9 @@ export function ColorPickerScreen() {
   const [extracted, setExtracted] = useState<string[]>([]);
   const [hover, setHover] = useState<string | null>(null);
   const [image, setImage] = useState<string | null>(null);
-  const [eyeDropperAvailable] = useState(hasEyeDropper);
+  // Known at once for the browser's EyeDropper; the host answers a moment later.
+  const [screenPicker, setScreenPicker] = useState<ScreenPicker | null>(knownScreenPicker);
+  const [picking, setPicking] = useState(false);
 
   const samplingCanvas = useRef<HTMLCanvasElement | null>(null);
   const headerFileInput = useRef<HTMLInputElement>(null);
@@ -46,23 +51,39 @@ export function ColorPickerScreen() {
       shown.current = false;
     };
   }, []);
+  useEffect(() => {
+    if (screenPicker !== null) return;
+    let live = true;
+    void screenPickerAvailability().then((answer) => {
+      if (live) setScreenPicker(answer);
+    });
+    return () => {
+      live = false;
+    };
+  }, [screenPicker]);
 
   const remember = (hex: string, source: ColorSource) =>
     pushHistory({ kind: "color", value: hex, meta: { source } });
 
   async function pickFromScreen() {
-    if (!hasEyeDropper()) {
-      notify.error(EYEDROPPER_MISSING);
+    if (screenPicker?.available !== true) {
+      if (screenPicker) notify.error(screenPicker.reason);
       return;
     }
     let hex: string;
+    // One pick at a time: the host takes no second one while the first runs.
+    setPicking(true);
     try {
       hex = await pickScreenColor();
     } catch {
-      if (shown.current) notify.error("EyeDropper cancelled");
+      if (shown.current) {
+        setPicking(false);
+        notify.error("EyeDropper cancelled");
+      }
       return;
     }
     if (!shown.current) return;
+    setPicking(false);
     setCurrent(hex);
     remember(hex, "eyedropper");
     notify.success(`Picked ${hex.toUpperCase()}`);
@@ -106,6 +127,8 @@ export function ColorPickerScreen() {
     const file = event.target.files?.[0];
     // Cleared so that choosing the same file again still reports a change.
     event.target.value = "";
+    // A dropped file skips the chooser's filter: a known other type is ignored.
+    if (file && file.type !== "" && !file.type.startsWith("image/")) return;
     void upload(file);
   }
 
@@ -146,9 +169,8 @@ export function ColorPickerScreen() {
     notify.success("Saved to history");
   }
 
-  const eyeDropperTitle = eyeDropperAvailable
-    ? "Pick a color from the screen"
-    : "EyeDropper not supported in this browser";
+  const eyeDropperTitle =
+    screenPicker?.available === false ? screenPicker.reason : "Pick a color from the screen";
 
   return (
     <div data-testid="color-picker" className="studio-scroll h-full overflow-y-auto">
@@ -166,7 +188,7 @@ export function ColorPickerScreen() {
                   size="sm"
                   data-testid="picker-eyedropper"
                   title={eyeDropperTitle}
-                  disabled={!eyeDropperAvailable}
+                  disabled={screenPicker?.available !== true || picking}
                   onClick={() => void pickFromScreen()}
                 >
                   <EyeIcon />

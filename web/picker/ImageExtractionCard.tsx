@@ -24,16 +24,18 @@ export function ImageExtractionCard({
       {image === null ? (
         <label
           data-testid="picker-dropzone"
-          className="flex cursor-pointer flex-col items-center gap-2 rounded-lg border-2 border-dashed p-8 text-sm text-muted-foreground transition-colors focus-within:border-primary hover:border-primary hover:bg-primary/5 hover:text-foreground"
+          className="relative flex cursor-pointer flex-col items-center gap-2 rounded-lg border-2 border-dashed p-8 text-sm text-muted-foreground transition-colors focus-within:border-primary hover:border-primary hover:bg-primary/5 hover:text-foreground"
         >
           <UploadIcon className="size-6" />
           Upload an image to extract its palette
+          {/* Spread over the whole area: a file dropped there lands on the
+              input, which the engine fills as the chooser would. */}
           <input
             type="file"
             accept="image/*"
             data-testid="picker-dropzone-input"
             onChange={onFileInput}
-            className="sr-only"
+            className="absolute inset-0 size-full cursor-pointer opacity-0"
           />
         </label>
       ) : (

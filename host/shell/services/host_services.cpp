@@ -30,21 +30,7 @@ class ShellOpenService : public Service {
       respond(fail("open needs a path"));
       return;
     }
-    std::string target = args["path"].get<std::string>();
-    if (!may_open(target)) {
-      respond(fail("Scoped shell IO error: " + target + " is not allowed to be opened"));
-      return;
-    }
-    post_to_main([target, respond = std::move(respond)] {
-      GError* error = nullptr;
-      if (g_app_info_launch_default_for_uri(target.c_str(), nullptr, &error)) {
-        respond(nlohmann::json(nullptr));
-      } else {
-        std::string text = error ? error->message : "no application can open " + target;
-        if (error) g_error_free(error);
-        respond(fail(text));
-      }
-    });
+    open_with_desktop(args["path"].get<std::string>(), std::move(respond));
   }
 };
 
@@ -75,6 +61,23 @@ class UpdaterService : public Service {
 };
 
 }  // namespace
+
+void open_with_desktop(std::string target, Responder respond) {
+  if (!may_open(target)) {
+    respond(fail("Scoped shell IO error: " + target + " is not allowed to be opened"));
+    return;
+  }
+  post_to_main([target = std::move(target), respond = std::move(respond)] {
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(target.c_str(), nullptr, &error)) {
+      respond(nlohmann::json(nullptr));
+    } else {
+      std::string text = error ? error->message : "no application can open " + target;
+      if (error) g_error_free(error);
+      respond(fail(text));
+    }
+  });
+}
 
 std::unique_ptr<Service> make_shell_open_service() { return std::make_unique<ShellOpenService>(); }
 std::unique_ptr<Service> make_dialog_service() { return make_dialog_service(process_file_scope()); }
