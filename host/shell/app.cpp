@@ -383,9 +383,9 @@ void App::Impl::create_window() {
   g_signal_connect(content, ("script-message-with-reply-received::" + handlerName).c_str(),
                    G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handlerName.c_str(), nullptr);
-  BridgeStorage storage{secrets.known, secrets.fresh, secrets.problems};
-  std::string script = bridge_script(key, storage, kOrigin);
-  for (auto& s : storage.secrets) std::fill(s.begin(), s.end(), '\0');
+  BridgeStorage bridgeStorage{secrets.known, secrets.fresh, secrets.problems};
+  std::string script = bridge_script(key, bridgeStorage, kOrigin);
+  for (auto& s : bridgeStorage.secrets) std::fill(s.begin(), s.end(), '\0');
   // Pages of any other origin never get the script, so never the key.
   const std::string appPages = std::string(kOrigin) + "/*";
   const gchar* const allowList[] = {appPages.c_str(), nullptr};
