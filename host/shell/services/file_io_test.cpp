@@ -192,10 +192,12 @@ TEST(ReadWholeFile, RefusesBeforeReadingWhatIsNoPlainFileOrTooLarge) {
 
 TEST(ReadWholeFile, ReportsAReadErrorWithThePath) {
   // Offset 0 of a process's memory is never mapped: the read fails with EIO.
-  const auto read = read_whole_file("/proc/self/mem");
+  // By its pid: /proc/self is a link, and reads follow none.
+  const std::string mem = "/proc/" + std::to_string(::getpid()) + "/mem";
+  const auto read = read_whole_file(mem);
   const auto* failure = failure_of(read);
   ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(*failure, "cannot read /proc/self/mem: Input/output error");
+  EXPECT_EQ(*failure, "cannot read " + mem + ": Input/output error");
 }
 
 }  // namespace
