@@ -331,9 +331,9 @@ test("at scale factor 2 the pick is the device pixel under the pointer, not its 
 
 // --- The desktop portal, played by a stand-in on a private session bus
 
-test("the desktop portal picks when it answers: parent handle, request token, color, then a cancel", { timeout: 180000 }, async () => {
+test("the desktop portal picks when it answers: parent handle, request token, color, a cancel, and the grab when it cannot pick", { timeout: 180000 }, async () => {
   const log = join(work, "portal.log");
-  const portal = await startPortal([{ code: 0, color: [0.1647, 0.6157, 0.5608] }, { code: 1 }, { hold: true }], log);
+  const portal = await startPortal([{ code: 0, color: [0.1647, 0.6157, 0.5608] }, { code: 1 }, { code: 2 }, { hold: true }], log);
   try {
     await ensureApp({ DBUS_SESSION_BUS_ADDRESS: portal.address }, true);
     const calls = () => (existsSync(log) ? readFileSync(log, "utf8").trim().split("\n").filter(Boolean).map((l) => JSON.parse(l)) : []);
@@ -359,11 +359,19 @@ test("the desktop portal picks when it answers: parent handle, request token, co
     const second = calls()[1];
     assert.notEqual(second.token, first.token, "a fresh token for each request");
 
+    // A portal that cannot pick here (its desktop has no picker) leaves it to the grab.
+    await startPick();
+    assert.equal(calls().length, 3);
+    xdotool("key", "Escape");
+    await nextToast(app, "EyeDropper cancelled", { timeout: 20000 });
+    await waitFor(() => !visibleWindow(GRAB_TITLE), { what: "the grab window to go" });
+
     // A page that goes away closes the portal's request.
+    await waitFor(async () => (await $("[data-testid=picker-eyedropper]").getAttribute("disabled")) === null, { what: "the eyedropper again" });
     await $("[data-testid=picker-eyedropper]").click();
-    await waitFor(() => calls().length === 3, { timeout: 20000, what: "the third request" });
+    await waitFor(() => calls().length === 4, { timeout: 20000, what: "the fourth request" });
     await app.driver.navigate().refresh();
-    await waitFor(() => calls().some((c) => c.close === calls()[2].path), { timeout: 20000, what: "the request to be closed" });
+    await waitFor(() => calls().some((c) => c.close === calls()[3].path), { timeout: 20000, what: "the request to be closed" });
     await waitFor(() => count("[data-module=dashboard]"), { timeout: 30000, what: "the studio after the reload" });
 
     const rows = await historyRows();

@@ -182,11 +182,22 @@ GdkWindow* main_gdk_window() {
 void on_portal_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                         GVariant* parameters, gpointer data) {
   if (!current(data)) return;
+  Pick* pick = current(data);
   PortalPick answer = read_pick_color_response(parameters);
   switch (answer.kind) {
     case PortalPick::Kind::Picked: finish(nlohmann::json(answer.hex)); break;
     case PortalPick::Kind::Cancelled: finish(nlohmann::json(nullptr)); break;
-    case PortalPick::Kind::Failed: finish(fail(answer.error)); break;
+    case PortalPick::Kind::Failed:
+      // Portals whose desktop has no picker of its own answer so at once;
+      // where the screen can be read, the grab still picks.
+      if (root_readable()) {
+        g_message("screen picker: %s; picking from the screen instead", answer.error.c_str());
+        stop_portal_listening(*pick);
+        start_grab(*pick);
+      } else {
+        finish(fail(answer.error));
+      }
+      break;
   }
 }
 
@@ -199,6 +210,8 @@ void on_pick_color_called(GObject* source, GAsyncResult* result, gpointer data) 
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   Pick* pick = current(data);
+  // The portal may have answered (and the grab taken over) before its reply came.
+  if (pick && pick->popup) pick = nullptr;
   if (!reply) {
     if (pick) {
       // No portal here, or none that can pick: the grab is the other way.
