@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { PNG } from "pngjs";
 import { createServer } from "vite";
-import { ROOT, answerFileDialog, launch, makeHome, pressCtrl, removeHome, sleep, waitFor } from "../harness.mjs";
+import { ROOT, answerFileDialog, launch, makeHome, newToasts, pressCtrl, removeHome, sleep, waitFor } from "../harness.mjs";
 
 const home = makeHome();
 const pigmora = join(home.documents, "Pigmora");
@@ -346,7 +346,9 @@ test("a cancelled dialog writes nothing and starts no download", async () => {
   await markToasts();
   await $("[data-testid=palette-export-menu] [data-export-format=css]").click();
   await answerFileDialog(app, SAVE_DIALOG, null);
-  await nextToast("CSS variables exported");
+  // Nothing was written, so nothing is reported as done.
+  await sleep(900);
+  assert.deepEqual(await newToasts(app), []);
   assert.deepEqual(downloads(), []);
   assert.deepEqual(readdirSync(pigmora).sort(), files);
 });
@@ -360,7 +362,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   await recordConsoleErrors();
   await exportThroughDialog("json", target);
   // The answer is the name the download was offered under, not the path.
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(`Downloaded ${SLUG}.json`);
   const [logged, ...more] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native save failed, falling back to browser:");
   assert.ok(logged[1].includes(target), `the host's reason: ${logged[1]}`);
