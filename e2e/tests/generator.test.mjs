@@ -375,7 +375,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   assert.equal(existsSync(target), false);
 
   await exportThroughDialog("json", target);
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(`Downloaded ${SLUG}.json`);
   const second = join(home.downloads, `${SLUG} (1).json`);
   await waitFor(() => existsSync(second) && readFileSync(second).length > 0, { what: "the second download" });
   const secondFile = JSON.parse(readFileSync(second, "utf8"));
@@ -416,7 +416,7 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   if (!lockFolder(locked)) return;
   await recordConsoleErrors();
   await exportThroughDialog("png", join(locked, `${SLUG}.png`));
-  await nextToast(`Saved to ${SLUG}.png`);
+  await nextToast(`Downloaded ${SLUG}.png`);
   const [logged] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native binary save failed:");
   const downloaded = join(home.downloads, `${SLUG}.png`);
