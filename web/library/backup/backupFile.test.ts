@@ -1,4 +1,5 @@
 // Backups with the real Web Crypto of Node; only the file dialogs are stubbed.
+// Tests that derive several keys get room for 210,000 PBKDF2 rounds each on a busy machine.
 import {
   BUILD_MARKER,
   encryptString,
@@ -235,7 +236,7 @@ describe("restoreBackup", () => {
     } finally {
       await ownSession();
     }
-  });
+  }, 30_000);
 
   it.each([
     ["its own salt", () => undefined, NOT_THIS_INSTALLATION],
@@ -254,7 +255,7 @@ describe("restoreBackup", () => {
       log.mockRestore();
       await ownSession();
     }
-  });
+  }, 30_000);
 
   it("derives a backup's key from its own salt and a secret alone", async () => {
     const other = "d".repeat(64);
@@ -275,7 +276,7 @@ describe("restoreBackup", () => {
     } finally {
       log.mockRestore();
     }
-  });
+  }, 30_000);
 
   it("reports the crypto session's own text when the studio locks while the dialog is open", async () => {
     open.mockImplementationOnce(async () => {
