@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { PNG } from "pngjs";
 import { createServer } from "vite";
-import { ROOT, answerFileDialog, keepApp, pressCtrl, sleep, waitFor } from "../harness.mjs";
+import { ROOT, answerFileDialog, keepApp, newToasts, pressCtrl, sleep, waitFor } from "../harness.mjs";
 
 const keeper = keepApp();
 const home = keeper.home;
@@ -349,7 +349,9 @@ test("a cancelled dialog writes nothing and starts no download", async () => {
   await markToasts();
   await $("[data-testid=palette-export-menu] [data-export-format=css]").click();
   await answerFileDialog(app, SAVE_DIALOG, null);
-  await nextToast("CSS variables exported");
+  // Nothing was written, so nothing is reported as done.
+  await sleep(900);
+  assert.deepEqual(await newToasts(app), []);
   assert.deepEqual(downloads(), []);
   assert.deepEqual(readdirSync(pigmora).sort(), files);
 });
@@ -363,7 +365,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   await recordConsoleErrors();
   await exportThroughDialog("json", target);
   // The answer is the name the download was offered under, not the path.
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(`Downloaded ${SLUG}.json`);
   const [logged, ...more] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native save failed, falling back to browser:");
   assert.ok(logged[1].includes(target), `the host's reason: ${logged[1]}`);
@@ -376,7 +378,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   assert.equal(existsSync(target), false);
 
   await exportThroughDialog("json", target);
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(`Downloaded ${SLUG}.json`);
   const second = join(home.downloads, `${SLUG} (1).json`);
   await waitFor(() => existsSync(second) && readFileSync(second).length > 0, { what: "the second download" });
   const secondFile = JSON.parse(readFileSync(second, "utf8"));
@@ -417,7 +419,7 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   if (!lockFolder(locked)) return;
   await recordConsoleErrors();
   await exportThroughDialog("png", join(locked, `${SLUG}.png`));
-  await nextToast(`Saved to ${SLUG}.png`);
+  await nextToast(`Downloaded ${SLUG}.png`);
   const [logged] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native binary save failed:");
   const downloaded = join(home.downloads, `${SLUG}.png`);

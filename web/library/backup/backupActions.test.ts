@@ -263,7 +263,7 @@ describe("backupWorkspace and restoreWorkspace", () => {
     expect(ask).not.toHaveBeenCalled();
     expect(takeSnapshot(studio())).toEqual(now);
     expect(toasts().error).toEqual([message]);
-  });
+  }, 30_000);
 
   it("ends without a word when the user picks no backup", async () => {
     pick(null);

@@ -1,4 +1,5 @@
 // Backups with the real Web Crypto of Node; only the file dialogs are stubbed.
+// Tests that derive several keys get room for 210,000 PBKDF2 rounds each on a busy machine.
 import {
   BUILD_MARKER,
   encryptString,
@@ -238,7 +239,7 @@ describe("restoreBackup", () => {
     } finally {
       await ownSession();
     }
-  });
+  }, 30_000);
 
   it.each([
     ["its own salt", () => undefined, NOT_THIS_INSTALLATION],
@@ -257,7 +258,7 @@ describe("restoreBackup", () => {
       log.mockRestore();
       await ownSession();
     }
-  });
+  }, 30_000);
 
   it("derives a backup's key from its own salt and a secret alone", async () => {
     const other = "d".repeat(64);
@@ -278,7 +279,7 @@ describe("restoreBackup", () => {
     } finally {
       log.mockRestore();
     }
-  });
+  }, 30_000);
 
   it("asks the designer to unlock and try again when the studio locks while the dialog is open", async () => {
     open.mockImplementationOnce(async () => {
