@@ -141,11 +141,13 @@ const fallbacks = new Map<string, string>();
 
 const messageOf = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
+// The host writes "cannot write <path>: <reason>", the path as it resolved it.
+const HOST_WRITE_FAILURE = /^cannot (?:write|sync|create) .+: ([^:]+)$/s;
+
 function fallbackProblem(chosen: string | null, error: unknown): string {
   const text = messageOf(error);
   if (chosen === null) return `The save dialog could not open (${text})`;
-  const hostPrefix = `cannot write ${chosen}: `;
-  return `Could not write ${chosen} (${text.startsWith(hostPrefix) ? text.slice(hostPrefix.length) : text})`;
+  return `Could not write ${chosen} (${HOST_WRITE_FAILURE.exec(text)?.[1] ?? text})`;
 }
 
 /**

@@ -168,7 +168,8 @@ describe("inside the desktop host", () => {
       "the read, with the host's reason",
       () => {
         native.pick_open_path.mockResolvedValue("/home/me/x.json");
-        native.read_text_from_path.mockRejectedValue(new Error("cannot read /home/me/x.json: Input/output error"));
+        // The host names the path as it resolved it.
+        native.read_text_from_path.mockRejectedValue(new Error("cannot read /home/me/real/x.json: Input/output error"));
       },
       'Could not read "x.json": Input/output error',
     ],

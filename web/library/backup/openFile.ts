@@ -118,11 +118,13 @@ function fileNameOf(path: string): string {
   return name === "" ? path : name;
 }
 
-/** "Could not read "x.json": <reason>", the host's "cannot read <path>: " taken off. */
+// The host writes "cannot read <path>: <reason>", the path as it resolved it.
+const HOST_READ_FAILURE = /^cannot read .+: ([^:]+)$/s;
+
+/** "Could not read "x.json": <reason>". */
 export function readFailure(path: string, error: unknown): Error {
   const text = messageOf(error);
-  const hostPrefix = `cannot read ${path}: `;
-  const reason = text.startsWith(hostPrefix) ? text.slice(hostPrefix.length) : text;
+  const reason = HOST_READ_FAILURE.exec(text)?.[1] ?? text;
   return new Error(`Could not read "${fileNameOf(path)}": ${reason}`, { cause: error });
 }
 
