@@ -17,6 +17,8 @@ export interface PaletteCardActions {
 interface PaletteCardProps extends PaletteCardActions {
   palette: Palette;
   projectName: string | undefined;
+  /** Enters, leaves and slides; off in a long list, where it would lay out every card per change. */
+  animated?: boolean;
 }
 
 const cardMotion = {
@@ -35,14 +37,16 @@ export const PaletteCard = memo(function PaletteCard({
   onShuffle,
   onDuplicate,
   onDelete,
+  animated = true,
 }: PaletteCardProps) {
   // A card on its way out stays in the page for its exit; it is no longer a palette.
   const present = useIsPresent();
   const { id, name, colors } = palette;
+  const Card = animated ? motion.article : "article";
 
   return (
-    <motion.article
-      {...cardMotion}
+    <Card
+      {...(animated ? cardMotion : {})}
       data-testid={present ? "palette-card" : undefined}
       data-palette-id={id}
       data-palette-name={name}
@@ -140,6 +144,6 @@ export const PaletteCard = memo(function PaletteCard({
           <Trash2Icon />
         </Button>
       </div>
-    </motion.article>
+    </Card>
   );
 });
