@@ -7,171 +7,19 @@
 // times are performance.timeOrigin plus the entry's offset, on the same wall
 // clock. Run 1 starts on an empty home; the others reuse it, as a returning
 // user would.
-import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
+import { existsSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { ROOT, ensureDisplay, launch, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
+import { ROOT, ensureDisplay, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
+import { SETTLE_MS, measureStart } from "./app-driver.mjs";
 
 const APP = process.env.PIGMORA_BIN ?? join(ROOT, "build/pigmora");
-const WRAPPER = join(ROOT, "bench/exec-stamp.sh");
 const RUNS = Math.max(1, Number(process.env.BENCH_RUNS ?? 6));
 const SHUFFLES = Math.max(1, Number(process.env.BENCH_SHUFFLES ?? 100));
-const SETTLE_MS = 2000;
-const CLK_TCK = 100;
 
 if (!existsSync(APP)) {
   console.error(`app bench: ${APP} is missing; build it first`);
   process.exit(1);
-}
-
-// ---------------------------------------------------------------------------
-// Processes of one run: everything carrying its HOME, but the driver.
-
-function processesOf(homeDir, driverPid) {
-  const marker = `HOME=${homeDir}\0`;
-  const found = [];
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const pid = Number(name);
-    if (pid === driverPid) continue;
-    try {
-      if (!readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) continue;
-      const comm = readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-      found.push({ pid, comm });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return found;
-}
-
-function memoryOf(homeDir, driverPid) {
-  const procs = [];
-  for (const p of processesOf(homeDir, driverPid)) {
-    try {
-      const rollup = readFileSync(`/proc/${p.pid}/smaps_rollup`, "utf8");
-      const kib = (field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
-      procs.push({ ...p, rss: kib("Rss"), pss: kib("Pss"), dirty: kib("Private_Dirty") });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const sum = (k) => procs.reduce((n, p) => n + p[k], 0);
-  return { procs, rss: sum("rss"), pss: sum("pss"), dirty: sum("dirty") };
-}
-
-// Wall-clock start of a process from /proc (10 ms ticks), to check the stamp.
-function procStartMs(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  const startTicks = Number(fields[19]);
-  const uptime = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
-  return Date.now() - (uptime - startTicks / CLK_TCK) * 1000;
-}
-
-// ---------------------------------------------------------------------------
-// One start of the app through the driver, with the wrapper as its binary.
-
-async function start(home) {
-  const stampFile = join(home.home, ".bench-exec-stamp");
-  const session = await launch({
-    home,
-    binary: WRAPPER,
-    extraEnv: { PIGMORA_BENCH_STAMP: stampFile, PIGMORA_BENCH_APP: APP },
-  });
-  const execMs = Number(readFileSync(stampFile, "utf8").trim()) * 1000;
-  return { session, driver: session.driver, driverPid: session.driverProc.pid, execMs };
-}
-
-// Installed as soon as the page has loaded: notes when the dashboard enters
-// the DOM, the frame after that, and the first key handled once it is there.
-const INSTALL = `
-  if (location.protocol !== "pigmo:" || document.readyState !== "complete") return null;
-  if (!window.__pigmoraBench) {
-    const b = (window.__pigmoraBench = { installedAt: performance.now(), late: false, dash: null, painted: null, key: null });
-    const present = () => document.querySelector("[data-module=dashboard]") !== null;
-    const seen = () => {
-      b.dash = performance.now();
-      requestAnimationFrame(() => setTimeout(() => (b.painted = performance.now()), 0));
-    };
-    if (present()) {
-      b.late = true;
-      seen();
-    } else {
-      const mo = new MutationObserver(() => {
-        if (present()) {
-          mo.disconnect();
-          seen();
-        }
-      });
-      mo.observe(document.documentElement, { childList: true, subtree: true });
-    }
-    addEventListener("keydown", () => {
-      if (b.dash !== null && b.key === null) b.key = performance.now();
-    }, true);
-  }
-  return window.__pigmoraBench;
-`;
-
-const PAGE_TIMES = `
-  const nav = performance.getEntriesByType("navigation")[0];
-  const paint = Object.fromEntries(performance.getEntriesByType("paint").map((e) => [e.name, e.startTime]));
-  const marks = Object.fromEntries(performance.getEntriesByType("mark").map((e) => [e.name, e.startTime]));
-  return {
-    origin: performance.timeOrigin,
-    load: nav ? nav.loadEventEnd : performance.timing.loadEventEnd - performance.timeOrigin,
-    domContentLoaded: nav ? nav.domContentLoadedEventEnd : null,
-    fcp: paint["first-contentful-paint"] ?? paint["first-paint"] ?? null,
-    marks,
-  };
-`;
-
-async function measureStart(home) {
-  const { session, driver, driverPid, execMs } = await start(home);
-  try {
-    await waitFor(() => driver.executeScript(INSTALL), { timeout: 15000, interval: 5, what: "the page's load event" });
-
-    // A real key (Shift: no shortcut uses it alone) back to back, until one is
-    // handled with the dashboard in place: the page then answers input.
-    let state;
-    const end = Date.now() + 20000;
-    for (;;) {
-      await driver.actions().keyDown(Key.SHIFT).keyUp(Key.SHIFT).perform();
-      state = await driver.executeScript("return window.__pigmoraBench");
-      if (state.key !== null && state.painted !== null) break;
-      if (Date.now() > end) throw new Error("the dashboard never became interactive");
-    }
-    const memory = memoryOf(home.home, driverPid);
-    const page = await driver.executeScript(PAGE_TIMES);
-    await sleep(SETTLE_MS);
-    const settled = memoryOf(home.home, driverPid);
-
-    const app = memory.procs.find((p) => p.comm === "pigmora");
-    const statSkew = app ? execMs - procStartMs(app.pid) : null;
-    const at = (offset) => (offset === null || offset === undefined ? null : page.origin + offset - execMs);
-    const figures = {
-      navStart: at(0),
-      documentMark: at(page.marks["pigmora:document"]),
-      splashPaint: at(page.fcp),
-      domContentLoaded: at(page.domContentLoaded),
-      load: at(page.load),
-      dashboardDom: at(state.dash),
-      dashboardPainted: at(state.painted),
-      firstInput: at(state.key),
-      interactive: at(Math.max(state.painted, state.key)),
-      interactiveMark: at(page.marks["pigmora:interactive"]),
-      rss: memory.rss,
-      pss: memory.pss,
-      dirty: memory.dirty,
-      rssSettled: settled.rss,
-      pssSettled: settled.pss,
-      dirtySettled: settled.dirty,
-    };
-    return { session, driver, figures, memory, settled, late: state.late, statSkew };
-  } catch (err) {
-    await session.stop();
-    throw err;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -295,7 +143,7 @@ const runs = [];
 let shuffles = null;
 try {
   for (let i = 0; i < RUNS; i++) {
-    const run = await measureStart(home);
+    const run = await measureStart(home, APP);
     try {
       if (i === RUNS - 1) shuffles = await measureShuffles(run.driver);
     } finally {

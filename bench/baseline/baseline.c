@@ -25,6 +25,11 @@ static void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
 static WebKitWebView* on_create_view(WebKitAutomationSession*, gpointer) { return view; }
 
 static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  // The driver matches the session's browser name against this.
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "pigmora");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_view), NULL);
 }
 

@@ -44,6 +44,7 @@ void AssetProvider::setup() {}
 std::optional<std::vector<std::uint8_t>> AssetProvider::find_asset(std::string_view key) const {
   const FileEntry* entry = table_.files.find(key);
   if (!entry) return std::nullopt;
+  if (entry->stored) return std::vector<std::uint8_t>(entry->compressed.begin(), entry->compressed.end());
   return decompress(entry->compressed);
 }
 

@@ -1,5 +1,5 @@
 // The front end compiled into the executable: a read-only table of
-// Brotli-compressed files with the script hashes of the page policy, and the
+// Brotli-compressed files (fonts, compressed already, as they are) with the script hashes of the page policy, and the
 // serving of it on the private scheme.
 #pragma once
 
@@ -31,7 +31,8 @@ struct Displacement {
 
 struct FileEntry {
   std::string_view key;                      // URL path with a leading "/"
-  std::span<const std::uint8_t> compressed;  // Brotli stream
+  std::span<const std::uint8_t> compressed;  // Brotli stream, or the file itself when `stored`
+  bool stored = false;                       // already compressed (fonts): kept as it is
 };
 
 struct PageEntry {

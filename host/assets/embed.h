@@ -44,6 +44,7 @@ struct BuiltSite {
     std::vector<std::string> hashes;
   };
   std::vector<std::string> blobs;  // distinct compressed contents
+  std::vector<bool> storedBlobs;   // per blob: the file's own bytes, not Brotli
   std::uint64_t filesKey = 0;
   std::vector<Displacement> fileDisplacements;
   std::vector<File> files;  // slot order
@@ -77,5 +78,9 @@ class InMemoryTable {
 };
 
 std::string brotli_compress(std::string_view bytes, int quality = 11);
+
+// Formats that are compressed already (WOFF2 is Brotli inside): a second
+// Brotli pass gains nothing and costs a decompression per request.
+bool stored_as_is(std::string_view key);
 
 }  // namespace pigmora::assets::embed

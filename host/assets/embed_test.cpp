@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,32 @@ TEST_F(TempSite, BuildSiteDedupsAndHashesScriptsAndPages) {
   AssetProvider provider(memory.table());
   EXPECT_EQ(provider.find_asset("/empty.txt"), std::vector<std::uint8_t>{});
   EXPECT_EQ(provider.find_asset("/b.js"), (std::vector<std::uint8_t>{'b', '(', ')'}));
+}
+
+TEST_F(TempSite, BuildSiteKeepsFontsAsTheyAreAndCompressesTheRest) {
+  std::mt19937_64 rng(3);
+  const std::string font = "wOF2 font bytes, Brotli inside already";
+  const auto built = embed::build_site(
+      {{"/index.html", "<p>"}, {"/assets/a.woff2", font}, {"/assets/b.woff", font}, {"/font.txt", font}}, rng);
+  // The two fonts share one stored copy; the same bytes as text are compressed apart.
+  ASSERT_EQ(built.blobs.size(), 3u);
+  EXPECT_EQ(std::count(built.storedBlobs.begin(), built.storedBlobs.end(), true), 1);
+  for (const auto& f : built.files) {
+    const bool asIs = built.storedBlobs[f.blob];
+    EXPECT_EQ(asIs, f.key.ends_with(".woff2") || f.key.ends_with(".woff")) << f.key;
+    if (asIs) EXPECT_EQ(built.blobs[f.blob], font) << f.key;
+  }
+
+  embed::InMemoryTable memory(built);
+  AssetProvider provider(memory.table());
+  const std::vector<std::uint8_t> bytes(font.begin(), font.end());
+  for (const char* key : {"/assets/a.woff2", "/assets/b.woff", "/font.txt"}) EXPECT_EQ(provider.find_asset(key), bytes) << key;
+
+  // The generated source marks the stored entries, and only those.
+  const std::string source = embed::emit_source(built, "test");
+  std::size_t marked = 0;
+  for (std::size_t at = source.find("}, true}"); at != std::string::npos; at = source.find("}, true}", at + 1)) ++marked;
+  EXPECT_EQ(marked, 2u);
 }
 
 TEST_F(TempSite, ToolRegeneratesOnlyWhenTheFolderChanges) {

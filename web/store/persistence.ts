@@ -88,10 +88,12 @@ export function saveEncryptedState(): Promise<void> {
   if (!isSessionUnlocked() && hasWebCrypto()) return Promise.resolve();
   const seq = ++lastTaken;
   const gen = generation;
+  const startedAt = performance.now();
   let text: string;
+  const state = useStudio.getState();
   try {
     // Taken now, before anything is awaited.
-    text = JSON.stringify(takeSnapshot(useStudio.getState()));
+    text = JSON.stringify(takeSnapshot(state));
   } catch (error) {
     console.error("[Quorvel Storage] Save failed:", error);
     return Promise.resolve();
@@ -103,10 +105,19 @@ export function saveEncryptedState(): Promise<void> {
       if (gen !== generation || seq < lastWritten) return;
       const storage = pageStorage();
       if (!storage) throw new Error("Local storage is unavailable");
-      storage.setItem(WORKSPACE_KEY, JSON.stringify(envelope));
+      const item = JSON.stringify(envelope);
+      let written = false;
+      try {
+        storage.setItem(WORKSPACE_KEY, item);
+        written = true;
+      } finally {
+        markSave(startedAt, { palettes: state.palettes.length, chars: item.length, written });
+      }
       lastWritten = seq;
       tellSaveOutcome(null);
     } catch (error) {
+      // A refused write leaves the stored item as it was; the workspace stays
+      // in memory and the next change tries again.
       console.error("[Quorvel Storage] Save failed:", error);
       if (seq === lastTaken && gen === generation) unsaved = true;
       tellSaveOutcome(error);
@@ -115,6 +126,18 @@ export function saveEncryptedState(): Promise<void> {
   inFlight.add(run);
   void run.finally(() => inFlight.delete(run));
   return run;
+}
+
+export const SAVE_MEASURE = "workspace:save";
+
+// The bench reads how long each save took in the page, from the snapshot to
+// the storage write, with its size and whether local storage took it.
+function markSave(startedAt: number, detail: { palettes: number; chars: number; written: boolean }): void {
+  try {
+    performance.measure(SAVE_MEASURE, { start: startedAt, detail });
+  } catch {
+    // no user timing here
+  }
 }
 
 function writeNowIfDue(): void {

@@ -18,6 +18,8 @@ export interface PaletteCardActions {
 interface PaletteCardProps extends PaletteCardActions {
   palette: Palette;
   projectName: string | undefined;
+  /** Enters, leaves and slides; off in a long list, where it would lay out every card per change. */
+  animated?: boolean;
 }
 
 /** Shown, never stored, for a palette whose name is blank. */
@@ -39,6 +41,7 @@ export const PaletteCard = memo(function PaletteCard({
   onShuffle,
   onDuplicate,
   onDelete,
+  animated = true,
 }: PaletteCardProps) {
   // A card on its way out stays in the page for its exit; it is no longer a palette.
   const present = useIsPresent();
@@ -47,10 +50,11 @@ export const PaletteCard = memo(function PaletteCard({
   // A blank name would leave nothing to click and shift the row.
   const untitled = name.trim() === "";
   const title = untitled ? UNTITLED : name;
+  const Card = animated ? motion.article : "article";
 
   return (
-    <motion.article
-      {...cardMotion}
+    <Card
+      {...(animated ? cardMotion : {})}
       data-testid={present ? "palette-card" : undefined}
       data-palette-id={id}
       data-palette-name={name}
@@ -165,6 +169,6 @@ export const PaletteCard = memo(function PaletteCard({
           <Trash2Icon />
         </Button>
       </div>
-    </motion.article>
+    </Card>
   );
 });

@@ -362,3 +362,38 @@ describe("exports", () => {
     expect(notify.success).not.toHaveBeenCalled();
   });
 });
+
+describe("a long list", () => {
+  // jsdom lays nothing out: the screen's scroller gets a window's height.
+  beforeEach(() => {
+    const isScroller = (element: Element) => (element as HTMLElement).dataset?.testid === "palette-manager";
+    vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
+      return isScroller(this) ? 900 : 0;
+    });
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  const many = (n: number) =>
+    Array.from({ length: n }, (_, i) => palette(`Studio ${i + 1}`, {}, twentyColors.slice(0, 5)));
+
+  it("keeps only the cards in view in the page, whatever the number of palettes", () => {
+    // (Unmeasured rows count as flat here, so more of them fit the window.)
+    const { unmount } = show(...many(500));
+    const fewer = cards().length;
+    unmount();
+    show(...many(5_000));
+    expect(cards().length).toBe(fewer);
+    expect(fewer).toBeLessThan(100);
+    expect(shownNames()[0]).toBe("Studio 1");
+  });
+
+  it("searches all of them and edits the one found", async () => {
+    show(...many(2_000));
+    fireEvent.change(screen.getByTestId("palette-search"), { target: { value: "Studio 1999" } });
+    expect(shownNames()).toEqual(["Studio 1999"]);
+    fireEvent.click(inCard("Studio 1999", "palette-open"));
+    fireEvent.change(nameField(), { target: { value: "Found" } });
+    expect(studio().palettes.filter((p) => p.name === "Found")).toHaveLength(1);
+    expect(studio().palettes[1_998]!.name).toBe("Found");
+  });
+});

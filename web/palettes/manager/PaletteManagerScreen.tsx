@@ -1,5 +1,4 @@
-import { useMemo, useState } from "react";
-import { AnimatePresence } from "motion/react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { PlusIcon, SearchIcon, StarIcon, SwatchBookIcon, Trash2Icon } from "lucide-react";
 import { useStudio } from "@/store";
 import type { Palette } from "@/store/types";
@@ -23,6 +22,7 @@ import { PageHeader } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
 import { PaletteCard } from "./PaletteCard";
 import { PaletteEditor } from "./PaletteEditor";
+import { PaletteGrid } from "./PaletteGrid";
 import {
   filterPalettes,
   initialFilters,
@@ -83,6 +83,20 @@ export function PaletteManagerScreen() {
     [togglePaletteFavorite, regeneratePaletteById, duplicatePalette],
   );
 
+  const card = useCallback(
+    (palette: Palette, animated: boolean) => (
+      <PaletteCard
+        key={palette.id}
+        palette={palette}
+        projectName={palette.projectId === null ? undefined : projectNames.get(palette.projectId)}
+        animated={animated}
+        {...cardActions}
+      />
+    ),
+    [projectNames, cardActions],
+  );
+  const scroller = useRef<HTMLDivElement>(null);
+
   const newButton = (testId: string) => (
     <Button size="sm" data-testid={testId} onClick={newPalette}>
       <PlusIcon />
@@ -91,7 +105,7 @@ export function PaletteManagerScreen() {
   );
 
   return (
-    <div data-testid="palette-manager" className="studio-scroll h-full overflow-y-auto">
+    <div ref={scroller} data-testid="palette-manager" className="studio-scroll h-full overflow-y-auto">
       <div className="studio-fade mx-auto max-w-[1280px] p-6">
         <PageHeader
           title="Palette Manager"
@@ -156,18 +170,7 @@ export function PaletteManagerScreen() {
             <div className="mt-2">{newButton("palette-empty-new")}</div>
           </div>
         ) : (
-          <div data-testid="palette-grid" className="grid grid-cols-1 gap-3 md:grid-cols-2">
-            <AnimatePresence mode="popLayout">
-              {shown.map((palette) => (
-                <PaletteCard
-                  key={palette.id}
-                  palette={palette}
-                  projectName={palette.projectId === null ? undefined : projectNames.get(palette.projectId)}
-                  {...cardActions}
-                />
-              ))}
-            </AnimatePresence>
-          </div>
+          <PaletteGrid shown={shown} scroller={scroller} card={card} />
         )}
       </div>
 

@@ -7,7 +7,7 @@
 // its own property, and otherwise runs the same animations in its own frame
 // loop: so the method moves one step up the prototype chain. Elements still
 // have it; nothing else here uses it.
-export function keepMotionOffWebAnimations(page: Window = window): void {
+export function keepMotionOffWebAnimations(page: { Element?: typeof Element } = globalThis): void {
   const proto = page.Element?.prototype;
   if (!proto) return;
   const animate = Object.getOwnPropertyDescriptor(proto, "animate");

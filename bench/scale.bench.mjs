@@ -1,0 +1,462 @@
+// The real app at a working designer's scale, each figure beside a baseline
+// from the same interleaved run: a minimal GTK 3 + WebKitGTK 4.1 program
+// (bench/baseline/baseline.c: secure custom scheme, persistent data manager,
+// a 215-byte page, the app's rendering settings), built here, or the small
+// case of the same screen. Figures only, never pass or fail.
+//
+//   node bench/scale.bench.mjs [start] [idle] [shuffle] [bulk] [palettes]
+//
+// BENCH_APPS     the binaries to compare, "name=path,name=path" (default
+//                "app=build/pigmora"); every round starts each of them and the
+//                baseline one after the other, so a busy machine weighs on all
+// BENCH_ROUNDS   interleaved rounds of start-up (default 3)
+// BENCH_SHUFFLES generator shuffles for the memory figure (default 1000)
+// BENCH_IDLE_S   seconds of idle CPU on the dashboard (default 30)
+// BENCH_SCREEN_IDLE_S  seconds on each other screen (default 30)
+// BENCH_PALETTES palettes of the large palette-manager case (default 2000)
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdirSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { Key } from "selenium-webdriver";
+import { ROOT, ensureDisplay, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
+import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
+
+const SECTIONS = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes"]);
+const APPS = (process.env.BENCH_APPS ?? `app=${join(ROOT, "build/pigmora")}`).split(",").map((pair) => {
+  const [name, path] = pair.split("=");
+  return { name, path };
+});
+const ROUNDS = Math.max(1, Number(process.env.BENCH_ROUNDS ?? 3));
+const SHUFFLES = Math.max(1, Number(process.env.BENCH_SHUFFLES ?? 1000));
+const IDLE_S = Number(process.env.BENCH_IDLE_S ?? 30);
+const SCREEN_IDLE_S = Number(process.env.BENCH_SCREEN_IDLE_S ?? 30);
+const MANY_PALETTES = Number(process.env.BENCH_PALETTES ?? 2000);
+
+// ---------------------------------------------------------------------------
+// The baseline program, built from its source when missing or older.
+
+function baselineBinary() {
+  const source = join(ROOT, "bench/baseline/baseline.c");
+  const dir = join(ROOT, "build/bench");
+  const binary = join(dir, "pigmora-baseline");
+  if (!existsSync(binary) || statSync(binary).mtimeMs < statSync(source).mtimeMs) {
+    mkdirSync(dir, { recursive: true });
+    const flags = execFileSync("pkg-config", ["--cflags", "--libs", "gtk+-3.0", "webkit2gtk-4.1"]).toString().trim().split(/\s+/);
+    execFileSync("cc", ["-O2", "-o", binary, source, ...flags], { stdio: "inherit" });
+  }
+  return binary;
+}
+
+for (const app of APPS) {
+  if (!existsSync(app.path)) {
+    console.error(`scale bench: ${app.path} is missing; build it first`);
+    process.exit(1);
+  }
+}
+const SUBJECTS = [{ name: "baseline", path: baselineBinary(), baseline: true }, ...APPS];
+
+// ---------------------------------------------------------------------------
+// Page-side helpers.
+
+// Resolves with the time from the next trusted `type` event to the frame
+// that shows its result (a frame callback runs before that frame's paint, a
+// task queued from it after), and the longest frame gap seen until then.
+const AWAIT_EVENT_PAINT = `
+  const [type, done] = arguments;
+  addEventListener(type, (event) => {
+    const at = event.timeStamp;
+    requestAnimationFrame(() => setTimeout(() => done(performance.now() - at), 0));
+  }, { capture: true, once: true });
+`;
+
+// The key `key` (with Control) to the frame after the screen entered the page.
+const AWAIT_SCREEN_PAINT = `
+  const [key, module, done] = arguments;
+  addEventListener("keydown", function listen(event) {
+    if (event.key !== key) return;
+    removeEventListener("keydown", listen, true);
+    const at = event.timeStamp;
+    const there = () => document.querySelectorAll("[data-module]").length === 1 && document.querySelector("[data-module=" + module + "]");
+    const painted = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - at), 0));
+    if (there()) return painted();
+    const mo = new MutationObserver(() => {
+      if (there()) (mo.disconnect(), painted());
+    });
+    mo.observe(document.body, { childList: true, subtree: true });
+  }, true);
+`;
+
+async function timedOpen(driver, key, module) {
+  await driver.executeScript("document.activeElement?.blur?.()");
+  const pending = driver.executeAsyncScript(AWAIT_SCREEN_PAINT, key, module);
+  await ctrl(driver, key);
+  return pending;
+}
+
+async function timedEvent(driver, type, act) {
+  const pending = driver.executeAsyncScript(AWAIT_EVENT_PAINT, type);
+  await act();
+  return pending;
+}
+
+async function ctrl(driver, key) {
+  await driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+}
+
+async function openScreen(driver, key, module) {
+  // Module shortcuts do not act inside a text field.
+  await driver.executeScript("document.activeElement?.blur?.()");
+  await ctrl(driver, key);
+  await waitFor(() => driver.executeScript(`return document.querySelectorAll("[data-module]").length === 1 && document.querySelector("[data-module=${module}]") !== null`), {
+    timeout: 30000,
+    what: `the ${module} screen`,
+  });
+}
+
+async function click(driver, css) {
+  const element = await waitFor(() => driver.executeScript(`return document.querySelector(${JSON.stringify(css)})`), {
+    timeout: 30000,
+    what: css,
+  });
+  await driver.actions().move({ origin: element }).click().perform();
+}
+
+const usage = (session, run) => ({ uss: memoryOf(session.home.home, run.driverPid).uss, cpu: cpuOf(session.home.home, run.driverPid) });
+
+async function idleCpu(run, seconds) {
+  const home = run.session.home.home;
+  const before = cpuOf(home, run.driverPid);
+  await sleep(seconds * 1000);
+  return ((cpuOf(home, run.driverPid) - before) / (seconds * 1000)) * 100;
+}
+
+// ---------------------------------------------------------------------------
+// Sections of one app session. Each returns { label: value } rows.
+
+const SCREENS = [
+  ["2", "generator"], ["b", "bulk"], ["3", "palettes"], ["4", "gradient"], ["5", "brand"], ["6", "picker"],
+  ["7", "accessibility"], ["8", "projects"], ["9", "history"], ["0", "export"], ["s", "security"], [",", "settings"],
+];
+
+async function idleSection(run, subject) {
+  const rows = {};
+  rows[`idle CPU, dashboard, ${IDLE_S} s (% of a core)`] = await idleCpu(run, IDLE_S);
+  if (subject.baseline) {
+    // One page: the same wait once more stands beside every screen.
+    const again = await idleCpu(run, SCREEN_IDLE_S);
+    for (const [, module] of SCREENS) rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = again;
+    return rows;
+  }
+  for (const [key, module] of SCREENS) {
+    await openScreen(run.driver, key, module);
+    await sleep(1000);
+    rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
+  }
+  await openScreen(run.driver, "1", "dashboard");
+  return rows;
+}
+
+const FULLY_SHOWN = `
+  const [n, done] = arguments;
+  const painted = () => performance.getEntriesByName("generator:shuffle:painted", "mark").length >= n;
+  const start = () => performance.getEntriesByName("generator:shuffle:start", "mark")[n - 1]?.startTime;
+  const shown = () => [...document.querySelectorAll("[data-testid=generator-swatch]")].every((tile) => {
+    const box = tile.parentElement;
+    const style = getComputedStyle(box);
+    return style.opacity === "1" && (style.transform === "none" || style.transform === "matrix(1, 0, 0, 1, 0, 0)");
+  });
+  let paintedAt = null;
+  const limit = performance.now() + 5000;
+  const step = () => {
+    if (paintedAt === null && painted()) paintedAt = performance.now();
+    if (paintedAt !== null && shown()) return done({ painted: paintedAt - start(), shown: performance.now() - start() });
+    if (performance.now() > limit) return done(null);
+    requestAnimationFrame(step);
+  };
+  step();
+`;
+
+async function shuffleSection(run, subject) {
+  const rows = {};
+  const { driver, session } = run;
+  if (subject.baseline) {
+    // No generator: its memory and time over the same stretch, idle.
+    const before = usage(session, run);
+    const started = Date.now();
+    await sleep(shuffleWallMs ?? 60000);
+    await sleep(SETTLE_MS);
+    const after = usage(session, run);
+    rows["USS before shuffles (MiB)"] = before.uss / 1024;
+    rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
+    rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
+    void started;
+    return rows;
+  }
+  await openScreen(driver, "2", "generator");
+  await sleep(SETTLE_MS);
+  const before = usage(session, run);
+  const started = Date.now();
+  const painted = [];
+  const shown = [];
+  for (let i = 1; i <= SHUFFLES; i++) {
+    await driver.actions().keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
+    const t = await driver.executeAsyncScript(FULLY_SHOWN, i);
+    if (t === null) throw new Error(`shuffle ${i} was not shown within 5 s`);
+    painted.push(t.painted);
+    shown.push(t.shown);
+  }
+  shuffleWallMs = Math.max(shuffleWallMs ?? 0, Date.now() - started);
+  await sleep(SETTLE_MS);
+  const after = usage(session, run);
+  rows["USS before shuffles (MiB)"] = before.uss / 1024;
+  rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
+  rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
+  rows["shuffle: Space → painted, median (ms)"] = quantile(painted, 0.5);
+  rows["shuffle: Space → painted, p95 (ms)"] = quantile(painted, 0.95);
+  rows["shuffle: Space → tiles fully shown, median (ms)"] = quantile(shown, 0.5);
+  rows["shuffle: Space → tiles fully shown, p95 (ms)"] = quantile(shown, 0.95);
+  rows["elements in the page after shuffles"] = await driver.executeScript("return document.querySelectorAll('*').length");
+  await openScreen(driver, "1", "dashboard");
+  return rows;
+}
+let shuffleWallMs = null;
+
+// Click on Generate to the grid painted with the new count, the longest frame
+// gap in between, then a scroll through the grid a step a frame for 2 s.
+const BULK_RUN = `
+  const [count, done] = arguments;
+  const button = document.querySelector("[data-testid=bulk-generate]");
+  let longest = 0;
+  let last = performance.now();
+  let watching = true;
+  const frames = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (watching) requestAnimationFrame(frames);
+  };
+  requestAnimationFrame(frames);
+  const started = performance.now();
+  const wanted = count.toLocaleString();
+  const ready = () => (document.querySelector("[data-testid=bulk-summary]")?.textContent ?? "").startsWith(wanted + " colors");
+  const mo = new MutationObserver(() => {
+    if (!ready()) return;
+    mo.disconnect();
+    requestAnimationFrame(() => setTimeout(() => {
+      const shownAt = performance.now() - started;
+      const elements = document.querySelectorAll("[data-testid=bulk-swatch]").length;
+      watching = false;
+      const grid = document.querySelector("[data-testid=bulk-grid]");
+      let n = 0;
+      let worst = 0;
+      let prev = performance.now();
+      const t0 = prev;
+      const scroll = () => {
+        const now = performance.now();
+        if (n > 0) worst = Math.max(worst, now - prev);
+        prev = now;
+        n++;
+        grid.scrollTop += 97;
+        if (now - t0 < 2000 && grid.scrollTop + grid.clientHeight < grid.scrollHeight) requestAnimationFrame(scroll);
+        else done({ shownAt, longest, elements, fps: ((n - 1) * 1000) / (now - t0), worstScrollFrame: worst });
+      };
+      requestAnimationFrame(scroll);
+    }, 0));
+  });
+  mo.observe(document.body, { childList: true, subtree: true, characterData: true });
+  button.click();
+`;
+
+async function bulkSection(run, subject) {
+  if (subject.baseline) return {};
+  const { driver } = run;
+  const rows = {};
+  await openScreen(driver, "b", "bulk");
+  for (const [label, count] of [["100", 100], ["10K", 10000]]) {
+    await click(driver, `[data-testid=bulk-count-${label}]`);
+    await sleep(500);
+    const r = await driver.executeAsyncScript(BULK_RUN, count);
+    rows[`bulk ${count}: click → grid painted (ms)`] = r.shownAt;
+    rows[`bulk ${count}: longest frame until then (ms)`] = r.longest;
+    rows[`bulk ${count}: swatch elements in the page`] = r.elements;
+    rows[`bulk ${count}: scrolling (frames per second)`] = r.fps;
+    rows[`bulk ${count}: longest scrolling frame (ms)`] = r.worstScrollFrame;
+    await sleep(1000);
+  }
+  await openScreen(driver, "1", "dashboard");
+  return rows;
+}
+
+// Palettes come from the bulk generator's "Save as palette(s)": 20 colors a
+// palette, as a designer would make them.
+async function makePalettes(driver, total) {
+  await openScreen(driver, "b", "bulk");
+  const rounds = [];
+  for (let left = total; left > 0; left -= Math.min(left, 500)) rounds.push(Math.min(left, 500));
+  for (const palettes of rounds) {
+    // From another screen, so the bulk screen starts without colors.
+    await openScreen(driver, "1", "dashboard");
+    await openScreen(driver, "b", "bulk");
+    const label = palettes === 500 ? "10K" : palettes === 5 ? "100" : null;
+    if (label === null) throw new Error(`cannot make ${palettes} palettes in one go`);
+    await click(driver, `[data-testid=bulk-count-${label}]`);
+    await click(driver, "[data-testid=bulk-generate]");
+    const count = palettes * 20;
+    await waitFor(
+      () => driver.executeScript(`return (document.querySelector("[data-testid=bulk-summary]")?.textContent ?? "").startsWith(${JSON.stringify(count.toLocaleString("en-US"))} + " colors")`),
+      { timeout: 60000, what: `${count} bulk colors` },
+    );
+    await click(driver, "[data-testid=bulk-save-palettes]");
+    await sleep(1500);
+  }
+}
+
+const SAVES = `
+  return performance.getEntriesByName("workspace:save", "measure").map((m) => ({ ms: m.duration, ...(m.detail ?? {}) }));
+`;
+
+async function typeTimed(driver, key) {
+  return timedEvent(driver, "keydown", () => driver.actions().sendKeys(key).perform());
+}
+
+async function palettesSection(run, subject) {
+  if (subject.baseline) return {};
+  const { driver } = run;
+  const rows = {};
+  // The small case first, then batches of 500 on top of it.
+  const batches = Math.max(1, Math.round((MANY_PALETTES - 5) / 500));
+  for (const [total, adding] of [[5, 5], [5 + 500 * batches, 500 * batches]]) {
+    await makePalettes(driver, adding);
+    await sleep(3000);
+    const open = await timedOpen(driver, "3", "palettes");
+    rows[`${total} palettes: open the manager, key → first frame (ms)`] = open;
+    await sleep(1000);
+    await click(driver, "[data-testid=palette-search]");
+    const typed = [];
+    for (const key of ["1", "/", "5"]) typed.push(await typeTimed(driver, key));
+    const cleared = [];
+    for (let i = 0; i < 3; i++) cleared.push(await typeTimed(driver, Key.BACK_SPACE));
+    rows[`${total} palettes: search keystroke, worst of 3 (ms)`] = Math.max(...typed);
+    rows[`${total} palettes: clearing keystroke, worst of 3 (ms)`] = Math.max(...cleared);
+    await sleep(500);
+    const star = await driver.executeScript(`return document.querySelector("[data-testid=palette-favorite]")`);
+    const toggle = await timedEvent(driver, "click", () => driver.actions().move({ origin: star }).click().perform());
+    rows[`${total} palettes: favourite toggle (ms)`] = toggle;
+    await sleep(500);
+    const opener = await driver.executeScript(`return document.querySelector("[data-testid=palette-open]")`);
+    const edit = await timedEvent(driver, "click", () => driver.actions().move({ origin: opener }).click().perform());
+    rows[`${total} palettes: open the editor (ms)`] = edit;
+    await waitFor(() => driver.executeScript(`return document.querySelector("[data-testid=palette-name-input]")`), {
+      timeout: 30000,
+      what: "the editor's name field",
+    });
+    await sleep(500);
+    await click(driver, "[data-testid=palette-name-input]");
+    const named = [];
+    for (const key of ["x", "y", "z"]) named.push(await typeTimed(driver, key));
+    rows[`${total} palettes: editor name keystroke, worst of 3 (ms)`] = Math.max(...named);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await sleep(1500);
+    await openScreen(driver, "1", "dashboard");
+  }
+  const saves = await driver.executeScript(SAVES);
+  for (const s of saves) {
+    const label = `save in the page, ${s.palettes ?? "?"} palettes (${s.chars ? `${(s.chars / 1e6).toFixed(2)} M chars` : "?"}) (ms)`;
+    rows[label] = Math.max(rows[label] ?? 0, s.ms);
+  }
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Report.
+
+function quantile(xs, q) {
+  const v = xs.filter((x) => x !== null && x !== undefined && Number.isFinite(x)).sort((a, b) => a - b);
+  if (v.length === 0) return null;
+  const pos = (v.length - 1) * q;
+  const lo = Math.floor(pos);
+  return v[lo] + (v[Math.min(lo + 1, v.length - 1)] - v[lo]) * (pos - lo);
+}
+
+const table = new Map(); // label -> subject -> values[]
+function record(subject, rows) {
+  for (const [label, value] of Object.entries(rows)) {
+    if (!table.has(label)) table.set(label, new Map());
+    const cell = table.get(label);
+    if (!cell.has(subject.name)) cell.set(subject.name, []);
+    cell.get(subject.name).push(value);
+  }
+}
+
+function print() {
+  const names = SUBJECTS.map((s) => s.name);
+  const width = Math.max(...[...table.keys()].map((l) => l.length), 10);
+  const fmt = (v) => (v === null || v === undefined ? "—" : Math.abs(v) >= 100 ? v.toFixed(0) : v.toFixed(1));
+  console.log("".padEnd(width) + names.map((n) => n.padStart(12)).join("") + APPS.map((a) => `${a.name}/base`.padStart(12)).join(""));
+  for (const [label, cell] of table) {
+    const med = names.map((n) => quantile(cell.get(n) ?? [], 0.5));
+    const base = med[0];
+    const ratios = APPS.map((a, i) => (base && med[i + 1] !== null ? `${(med[i + 1] / base).toFixed(2)}x` : "—"));
+    console.log(label.padEnd(width) + med.map((v) => fmt(v).padStart(12)).join("") + ratios.map((r) => r.padStart(12)).join(""));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+await ensureDisplay();
+const homes = new Map(SUBJECTS.map((s) => [s.name, makeHome()]));
+try {
+  for (let round = 0; round < ROUNDS; round++) {
+    for (const subject of SUBJECTS) {
+      const run = await measureStart(homes.get(subject.name), subject.path);
+      try {
+        // A 10,000-color generation on a busy machine outlasts the default.
+        await run.driver.manage().setTimeouts({ script: 180000, pageLoad: 15000, implicit: 0 });
+        const f = run.figures;
+        const rows = {
+          "exec → dashboard interactive (ms)": f.interactive,
+          "exec → DOMContentLoaded (ms)": f.domContentLoaded,
+          "USS at interactive, process tree (MiB)": run.memory.uss / 1024,
+          [`USS +${SETTLE_MS / 1000} s (MiB)`]: run.settled.uss / 1024,
+        };
+        // Round 1 starts on an empty home: its start-up is not a returning one.
+        if (round > 0 || ROUNDS === 1) record(subject, rows);
+        // The long sections run in the last round only.
+        if (round === ROUNDS - 1) {
+          if (SECTIONS.has("idle")) record(subject, await idleSection(run, subject));
+          if (SECTIONS.has("bulk")) record(subject, await bulkSection(run, subject));
+          if (SECTIONS.has("palettes")) record(subject, await palettesSection(run, subject));
+        }
+      } finally {
+        await run.session.stop();
+      }
+      process.stderr.write(`scale bench: round ${round + 1}/${ROUNDS}, ${subject.name} done\n`);
+    }
+  }
+  // The shuffles on a fresh start of each, the apps first so the baseline
+  // idles for as long as the slowest of them shuffled.
+  if (SECTIONS.has("shuffle")) {
+    for (const subject of [...APPS, SUBJECTS[0]]) {
+      const run = await measureStart(homes.get(subject.name), subject.path);
+      try {
+        await run.driver.manage().setTimeouts({ script: 180000, pageLoad: 15000, implicit: 0 });
+        record(subject, await shuffleSection(run, subject));
+      } finally {
+        await run.session.stop();
+      }
+      process.stderr.write(`scale bench: shuffles, ${subject.name} done\n`);
+    }
+  }
+} finally {
+  for (const home of homes.values()) removeHome(home);
+}
+
+console.log(
+  `Real app at scale: ${SUBJECTS.map((s) => `${s.name} = ${s.path.replace(ROOT + "/", "")}`).join(", ")}; ` +
+    `${ROUNDS} interleaved rounds (start-up medians over rounds 2–${ROUNDS}), ${SHUFFLES} shuffles, ` +
+    `idle ${IDLE_S} s on the dashboard and ${SCREEN_IDLE_S} s per screen.`,
+);
+console.log("USS = Private_Clean + Private_Dirty of smaps_rollup, summed over the app, WebKitWebProcess and WebKitNetworkProcess.");
+console.log("CPU = utime + stime of the same processes. The machine may be shared: read each figure beside its baseline.");
+print();
+process.exit(0);
