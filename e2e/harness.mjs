@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import net from "node:net";
 import assert from "node:assert/strict";
+import { isDeepStrictEqual } from "node:util";
 import { after, beforeEach } from "node:test";
 import { Builder, By } from "selenium-webdriver";
 
@@ -133,7 +134,14 @@ export class AppSession {
     } catch {
       return false; // no session, or an alert in the way
     }
-    return visibleWindows(this.display, pid).length <= 1;
+    // A window that was not there once the app was ready is a dialog left open.
+    return !this.readyWindows || visibleWindows(this.display, pid).every((w) => this.readyWindows.has(w));
+  }
+
+  // Notes the windows of the ready app (the main window and GTK's helpers).
+  noteReadyWindows() {
+    const pid = appPid(this.home);
+    if (pid !== null) this.readyWindows = new Set(visibleWindows(this.display, pid));
   }
 
   async windowId() {
@@ -331,6 +339,7 @@ export function keepApp({ home = makeHome(), ready = dashboardShown, tidy = fals
       const fresh = await launch({ home, ...launchOptions });
       try {
         await ready?.(fresh);
+        fresh.noteReadyWindows();
       } catch (error) {
         await fresh.stop().catch(() => {});
         throw error;
@@ -927,5 +936,16 @@ export function visibleWindows(session, title) {
     return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n").filter(Boolean);
   } catch {
     return []; // xdotool answers 1 when nothing matches
+  }
+}
+
+// Waits until `get()` answers a value deeply equal to `expected`; else fails
+// with the difference to the last answer.
+export async function waitForEqual(get, expected, what) {
+  let last;
+  try {
+    await waitFor(async () => isDeepStrictEqual((last = await get()), expected), { what });
+  } catch {
+    assert.deepEqual(last, expected, what);
   }
 }

@@ -19,6 +19,7 @@ import {
   saveIntoFolder,
   textsOf,
   waitFor,
+  storedWorkspace,
   waitForStored,
 } from "../harness.mjs";
 import { cssRules, loadCommonJs } from "../readers.mjs";
@@ -57,7 +58,7 @@ test("the default generation gives 360 colors and one history entry; each export
   await open();
   assert.equal(await text("[data-testid=bulk-empty] button"), "Generate 360 colors");
   assert.equal(await $("[data-testid=bulk-export]").isEnabled(), false);
-  const before = (await waitForStored(app, () => true, "the workspace").catch(() => null))?.history.length ?? 0;
+  const before = (await storedWorkspace(app))?.history.length ?? 0;
   await generate(360);
   assert.equal(await text("[data-testid=bulk-export]"), "Export 360 colors");
   assert.match(await text("[data-testid=bulk-summary]"), /^360 colors · ~\d+ KB as JSON$/);
