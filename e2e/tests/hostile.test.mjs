@@ -221,6 +221,18 @@ test("stalled requests hold up no other command, can be cancelled, and end at th
   await stillAnswers();
 });
 
+test("a file too large to answer is refused with an error, not an abort", async () => {
+  await live();
+  const big = join(pigmoraDir, "huge.bin");
+  // Sparse: 700 MB of zeros without the disk space.
+  execFileSync("truncate", ["-s", "700M", big]);
+  const read = await app.invoke("plugin:fs|read_file", { path: big });
+  assert.equal(typeof read.error, "string", "answered with an error");
+  assert.equal(read.ok, undefined);
+  execFileSync("rm", ["-f", big]);
+  await stillAnswers();
+});
+
 test("1,100 opens under a limit of 1,024 files are refused cleanly past the table's maximum", async () => {
   await live();
   const file = join(pigmoraDir, "open-me.txt");
