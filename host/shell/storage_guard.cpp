@@ -145,7 +145,12 @@ StorageCheck check_local_storage(const fs::path& database) {
     ScratchDir scratch(database);
     const fs::path copy = checked_copy(database, scratch.path);
     if (!copy.empty()) {
-      write_copy(copy, last_good_copy(database));
+      // The copy made at the last clean exit is current unless the database
+      // changed after it (a run that ended without a clean exit).
+      const fs::path good = last_good_copy(database);
+      const auto wal = with_suffix(database, "-wal");
+      const bool current = fs::exists(good, ec) && !fs::exists(wal, ec) && modified_ms(good) >= modified_ms(database);
+      if (!current) write_copy(copy, good);
       return result;
     }
   }
