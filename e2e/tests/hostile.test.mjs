@@ -4,7 +4,7 @@
 // the common desktop limit of 1,024 open files.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, readlinkSync, statSync, writeFileSync, writeSync, closeSync } from "node:fs";
 import net from "node:net";
 import { By } from "selenium-webdriver";
@@ -218,6 +218,52 @@ test("stalled requests hold up no other command, can be cancelled, and end at th
   assert.equal(outcome.pendingAfterOthers, 6, "the file and OS commands answered while every request was stalled");
   assert.deepEqual(outcome.cancelled, { error: "request cancelled" });
   for (const r of outcome.rest) assert.match(r.error ?? "", /^request timed out: no complete answer within 30 s$/, JSON.stringify(r));
+  await stillAnswers();
+});
+
+test("a server that never takes the connection ends at the connect limit", async () => {
+  await live();
+  // A socket that listens but never accepts: once its small queue is full,
+  // further connections wait for ever.
+  const holder = spawn("python3", ["-c", `
+import socket, sys, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(0)
+port = s.getsockname()[1]
+held = []
+for _ in range(4):
+    c = socket.socket()
+    c.setblocking(False)
+    c.connect_ex(("127.0.0.1", port))
+    held.append(c)
+time.sleep(0.5)
+print(port, flush=True)
+time.sleep(600)
+`], { stdio: ["ignore", "pipe", "inherit"] });
+  try {
+    const full = await new Promise((resolve, reject) => {
+      holder.stdout.once("data", (d) => resolve(Number(String(d).trim())));
+      holder.once("exit", () => reject(new Error("the listening socket helper ended")));
+    });
+    const rid = await app.invoke("plugin:http|fetch", { clientConfig: { url: `http://localhost:${full}/`, method: "GET", headers: [] } });
+    const answer = await app.invoke("plugin:http|fetch_send", { rid: rid.ok });
+    assert.deepEqual(answer, { error: "request timed out: no connection within 10 s" });
+  } finally {
+    holder.kill();
+  }
+  await stillAnswers();
+});
+
+test("a file too large to answer is refused with an error, not an abort", async () => {
+  await live();
+  const big = join(pigmoraDir, "huge.bin");
+  // Sparse: 700 MB of zeros without the disk space.
+  execFileSync("truncate", ["-s", "700M", big]);
+  const read = await app.invoke("plugin:fs|read_file", { path: big });
+  assert.equal(typeof read.error, "string", "answered with an error");
+  assert.equal(read.ok, undefined);
+  execFileSync("rm", ["-f", big]);
   await stillAnswers();
 });
 

@@ -35,9 +35,13 @@ TEST(Z85, RequestKeysAre20FreshCharacters) {
 class EchoService : public Service {
  public:
   std::string name() const override { return "echo"; }
-  std::vector<std::string> commands() const override { return {"say", "secret"}; }
+  std::vector<std::string> commands() const override { return {"say", "secret", "boom"}; }
   void handle(CommandCall call, Responder respond) override {
     ++calls;
+    if (call.command == "boom") {
+      if (call.request.args.contains("oom")) throw std::bad_alloc();
+      throw 42;  // not even an exception type
+    }
     respond(nlohmann::json{{"cmd", call.command}, {"args", call.request.args}, {"scope", call.scope.allow}});
   }
   int calls = 0;
@@ -47,6 +51,7 @@ config::Capability echo_capability() {
   config::Capability cap;
   config::CommandGrant grant{{"main"}, {}, {}, std::nullopt};
   cap.allowedCommands["plugin:echo|say"] = {grant};
+  cap.allowedCommands["plugin:echo|boom"] = {grant};
   cap.allowedCommands["plugin:ghost|boo"] = {grant};
   cap.globalScopes["echo"].allow.push_back({{"path", "$HOME/x"}});
   return cap;
@@ -91,6 +96,15 @@ class DispatchTest : public ::testing::Test {
   EchoService* echo = nullptr;
   std::unique_ptr<Dispatcher> dispatcher;
 };
+
+TEST_F(DispatchTest, ServicesThatThrowAreAnsweredWithAnError) {
+  Answer a = send({{"key", key}, {"id", 1}, {"cmd", "plugin:echo|boom"}, {"args", {{"oom", true}}}});
+  EXPECT_EQ(a.count, 1);
+  EXPECT_EQ(error_of(a), "out of memory: the request is too large");
+  Answer b = send({{"key", key}, {"id", 2}, {"cmd", "plugin:echo|boom"}, {"args", nlohmann::json::object()}});
+  EXPECT_EQ(b.count, 1);
+  EXPECT_EQ(error_of(b), "internal error");
+}
 
 TEST_F(DispatchTest, OwnCommandsAnswerWithoutTheCapability) {
   Answer a = send({{"key", key}, {"id", 1}, {"cmd", "hello"}, {"args", {{"ignored", true}}}});

@@ -36,10 +36,10 @@ bool copy_if_there(const fs::path& from, const fs::path& to) {
   return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
-bool integrity_ok(const fs::path& file) {
+bool integrity_ok(const fs::path& file, int flags = SQLITE_OPEN_READWRITE) {
   sqlite3* db = nullptr;
   bool ok = false;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
       // A sound database answers exactly one row, "ok".
@@ -145,10 +145,19 @@ StorageCheck check_local_storage(const fs::path& database) {
     ScratchDir scratch(database);
     const fs::path copy = checked_copy(database, scratch.path);
     if (!copy.empty()) {
-      write_copy(copy, last_good_copy(database));
+      // The copy made at the last clean exit is current unless the database
+      // changed after it (a run that ended without a clean exit).
+      const fs::path good = last_good_copy(database);
+      const auto wal = with_suffix(database, "-wal");
+      const bool current = fs::exists(good, ec) && !fs::exists(wal, ec) && modified_ms(good) >= modified_ms(database);
+      if (!current) write_copy(copy, good);
       return result;
     }
   }
+
+  // A copy taken while another process writes can be torn: ask SQLite itself,
+  // read-only and under its locks, before calling the database damaged.
+  if (integrity_ok(database, SQLITE_OPEN_READONLY)) return result;
 
   // Damaged: keep it and its log under one new name, then put the copy back.
   result.keptAt = damaged_name(database);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,6 +98,16 @@ TEST_F(StorageGuard, SoundDatabaseBecomesTheLastGoodCopyUnchanged) {
   EXPECT_EQ(bytes(db), before) << "the checked file itself is never written";
   EXPECT_EQ(item(last_good_copy(db), "k7"), "first");
   EXPECT_TRUE(database_is_sound(last_good_copy(db)));
+}
+
+TEST_F(StorageGuard, StartRefreshesACopyOlderThanTheDatabase) {
+  write_items("first");
+  ASSERT_TRUE(keep_last_good_copy(db));
+  // Changed after the copy (the last run did not end cleanly).
+  std::filesystem::last_write_time(last_good_copy(db), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  write_items("second");
+  EXPECT_EQ(check_local_storage(db).outcome, StorageCheck::Outcome::Healthy);
+  EXPECT_EQ(item(last_good_copy(db), "k1"), "second");
 }
 
 TEST_F(StorageGuard, CopyIncludesWhatIsStillInTheLog) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -163,6 +164,8 @@ void FsService::handle(CommandCall call, Responder respond) {
   CommandResult result = fail("internal error");
   try {
     result = run(call);
+  } catch (const std::bad_alloc&) {
+    result = fail("fs: out of memory: the file is too large for this command");
   } catch (const std::exception& e) {
     result = fail(std::string("fs: ") + e.what());
   }
