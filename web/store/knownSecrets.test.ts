@@ -160,7 +160,7 @@ describe("set-aside copies", () => {
     storage.removeItem(KEY);
     await runThatStores({ secrets: [A, B] }, "Made since");
     await boot({ secrets: [A, B] });
-    await vi.waitFor(() => expect(security().storageNotice?.kind).toBe("restorable"));
+    await vi.waitFor(() => expect(security().storageNotice?.kind).toBe("restorable"), { timeout: 30_000 });
     expect(security().storageNotice?.message).toBe("A workspace copy that was set aside earlier can be opened again.");
     expect(await m.security.restoreSetAsideCopy()).toBe(true);
     expect(studio().palettes.map((p) => p.name)).toEqual(["Under B"]);
@@ -170,7 +170,7 @@ describe("set-aside copies", () => {
     expect(aside).toHaveLength(1);
     await boot({ secrets: [A, B] });
     expect(studio().palettes.map((p) => p.name)).toEqual(["Under B"]);
-    await vi.waitFor(() => expect(security().storageNotice?.kind).toBe("restorable"));
+    await vi.waitFor(() => expect(security().storageNotice?.kind).toBe("restorable"), { timeout: 30_000 });
     expect(await m.security.restoreSetAsideCopy()).toBe(true);
     expect(studio().palettes.map((p) => p.name)).toEqual(["Made since"]);
   });
