@@ -135,13 +135,13 @@ export class AppSession {
       return false; // no session, or an alert in the way
     }
     // A window that was not there once the app was ready is a dialog left open.
-    return !this.readyWindows || visibleWindows(this.display, pid).every((w) => this.readyWindows.has(w));
+    return !this.readyWindows || appWindowsOf(this.display, pid).every((w) => this.readyWindows.has(w));
   }
 
   // Notes the windows of the ready app (the main window and GTK's helpers).
   noteReadyWindows() {
     const pid = appPid(this.home);
-    if (pid !== null) this.readyWindows = new Set(visibleWindows(this.display, pid));
+    if (pid !== null) this.readyWindows = new Set(appWindowsOf(this.display, pid));
   }
 
   async windowId() {
@@ -202,7 +202,7 @@ export class AppSession {
 }
 
 // Visible top-level windows of one process on a display.
-function visibleWindows(display, pid) {
+function appWindowsOf(display, pid) {
   try {
     return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", ""], {
       env: { ...process.env, DISPLAY: display },

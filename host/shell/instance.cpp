@@ -41,6 +41,8 @@ bool is_loopback_address(std::string_view address) {
     if (colon == std::string_view::npos) return false;
     host = address.substr(0, colon);
     port = address.substr(colon + 1);
+    // An IPv6 address needs its brackets, or the port is part of it.
+    if (host.find(':') != std::string_view::npos) return false;
   }
   unsigned value = 0;
   const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);

@@ -1,6 +1,8 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include "host/shell/access/request.h"
 #include "host/shell/bridge_script.h"
 #include "host/shell/dispatch.h"
+#include "host/shell/instance.h"
+#include "host/shell/storage_secret.h"
 #include "host/shell/services/downloads.h"
 #include "host/shell/z85.h"
 
@@ -237,6 +241,151 @@ TEST(Downloads, TheOutcomeReachesThePageAsOneEventOfPlainJson) {
     EXPECT_EQ(script, "window.dispatchEvent(new CustomEvent(\"pigmora-download\", { detail: " + c.detail + " }));")
         << c.name;
   }
+}
+
+TEST(StorageSecret, TheSameKeyWrittenDifferentlyIsTheSameKey) {
+  const std::string key(64, 'a');
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {key, key},
+      {std::string(64, 'A'), key},
+      {key + "\r\n", key},
+      {"  \t" + key + " \n", key},
+      {"0123456789ABCDEFabcdef0123456789abcdef0123456789ABCDEF0123456789",
+       "0123456789abcdefabcdef0123456789abcdef0123456789abcdef0123456789"},
+      {key.substr(1), std::nullopt},
+      {key + "0", std::nullopt},
+      {std::string(63, 'a') + "g", std::nullopt},
+      {std::string(32, 'a') + " " + std::string(32, 'a'), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(normalize_secret(text), expected) << text;
+}
+
+class StorageSecretFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pigmora-secret-XXXXXX";
+    dir = mkdtemp(tmpl);
+    source = {false, dir / "app" / "storage-secret"};
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(source.fallbackFile, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir);
+  }
+  std::string file_text() const {
+    std::ifstream in(source.fallbackFile);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path dir;
+  StorageSecretSource source;
+};
+
+TEST_F(StorageSecretFile, ANewKeyOnlyWhenNoneExistsAndStoredOnceKept) {
+  StorageSecrets first = load_storage_secrets(source);
+  ASSERT_TRUE(first.fresh);
+  ASSERT_EQ(first.known.size(), 1u);
+  EXPECT_TRUE(first.problems.empty());
+  EXPECT_FALSE(std::filesystem::exists(source.fallbackFile)) << "stored only once the page keeps it";
+  EXPECT_EQ(keep_storage_secret(source, first, first.known[0]), "");
+  EXPECT_EQ(file_text(), first.known[0] + "\n");
+  EXPECT_EQ(std::filesystem::status(source.fallbackFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  StorageSecrets again = load_storage_secrets(source);
+  EXPECT_FALSE(again.fresh);
+  EXPECT_EQ(again.known, first.known);
+  EXPECT_NE(keep_storage_secret(source, again, std::string(64, 'f')), "") << "only a known key is kept";
+}
+
+TEST_F(StorageSecretFile, KeepingAnOlderKeyListsTheOthersAfterIt) {
+  const std::string a(64, 'a'), b(64, 'b');
+  std::filesystem::create_directories(source.fallbackFile.parent_path());
+  std::ofstream(source.fallbackFile) << std::string(64, 'A') << "\r\n\n  " << b << "  \r\n";
+  StorageSecrets secrets = load_storage_secrets(source);
+  EXPECT_EQ(secrets.known, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(keep_storage_secret(source, secrets, b), "");
+  EXPECT_EQ(file_text(), b + "\n" + a + "\n");
+}
+
+TEST_F(StorageSecretFile, WhatCannotBeReadIsToldAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); }, "is a folder"},
+      {"damaged", [](const std::filesystem::path& p) { std::ofstream(p) << "not a key\n"; }, "does not hold a key"},
+      {"damaged second line",
+       [](const std::filesystem::path& p) { std::ofstream(p) << std::string(64, 'a') << "\nzz\n"; },
+       "does not hold a key"},
+      {"empty", [](const std::filesystem::path& p) { std::ofstream(p) << "\n"; }, "does not hold a key"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(source.fallbackFile);
+    std::filesystem::create_directories(source.fallbackFile.parent_path());
+    c.make(source.fallbackFile);
+    const std::string before =
+        std::filesystem::is_directory(source.fallbackFile) ? std::string("<folder>") : file_text();
+    StorageSecrets secrets = load_storage_secrets(source);
+    EXPECT_FALSE(secrets.fresh) << c.name;
+    EXPECT_TRUE(secrets.known.empty()) << c.name;
+    ASSERT_EQ(secrets.problems.size(), 1u) << c.name;
+    EXPECT_NE(secrets.problems[0].find(source.fallbackFile.string()), std::string::npos) << c.name;
+    EXPECT_NE(secrets.problems[0].find(c.problem), std::string::npos) << c.name << ": " << secrets.problems[0];
+    EXPECT_FALSE(secrets.fileWritable) << c.name;
+    const std::string after =
+        std::filesystem::is_directory(source.fallbackFile) ? std::string("<folder>") : file_text();
+    EXPECT_EQ(after, before) << c.name;
+  }
+  // Mode 000 stops only a reader without the override capability.
+  if (::geteuid() != 0) {
+    std::filesystem::remove_all(source.fallbackFile);
+    std::ofstream(source.fallbackFile) << std::string(64, 'a') << "\n";
+    ::chmod(source.fallbackFile.c_str(), 0);
+    StorageSecrets secrets = load_storage_secrets(source);
+    EXPECT_TRUE(secrets.known.empty());
+    ASSERT_EQ(secrets.problems.size(), 1u);
+    EXPECT_NE(secrets.problems[0].find("Permission denied"), std::string::npos);
+  }
+}
+
+TEST(Instance, LoopbackAddressesOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"127.0.0.1:9222", true},  {"127.1.2.3:1", true},     {"[::1]:9222", true},      {"localhost:65535", true},
+      {"0.0.0.0:9222", false},   {"192.168.1.4:9222", false}, {"[::]:9222", false},   {"example.com:9222", false},
+      {"127.0.0.1", false},      {"127.0.0.1:", false},      {"127.0.0.1:0", false},     {"127.0.0.1:65536", false},
+      {"127.0.0.1:92x", false},  {"::1:9222", false},        {"", false},                {"[::1]9222", false},
+  };
+  for (const auto& [address, loopback] : cases) EXPECT_EQ(is_loopback_address(address), loopback) << address;
+}
+
+TEST(Instance, AutomationOnlyForTheDriverOnLoopback) {
+  EXPECT_TRUE(automation_allowed("127.0.0.1:4444", std::string("WebKitWebDriver")));
+  EXPECT_FALSE(automation_allowed("127.0.0.1:4444", std::string("bash")));
+  EXPECT_FALSE(automation_allowed("127.0.0.1:4444", std::nullopt));
+  EXPECT_FALSE(automation_allowed("10.0.0.2:4444", std::string("WebKitWebDriver")));
+  EXPECT_FALSE(automation_allowed(nullptr, std::string("WebKitWebDriver")));
+  // This test's own parent is whatever ran it, never the driver.
+  EXPECT_NE(parent_executable_name(), std::optional<std::string>("WebKitWebDriver"));
+}
+
+TEST(Instance, TheLockIsHeldOnceAndTheFolderMade) {
+  char tmpl[] = "/tmp/pigmora-lock-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  const std::string path = (dir / "data" / "instance.lock").string();
+  EXPECT_EQ(hold_instance_lock(path), 0);
+  // A second holder, even in this process, finds it taken.
+  EXPECT_EQ(hold_instance_lock(path), EWOULDBLOCK);
+  EXPECT_EQ(hold_instance_lock((dir / "other.lock").string()), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Instance, DataFolderOfAnotherProcess) {
+  EXPECT_EQ(user_data_dir_of("/x/data", "/home/u"), "/x/data");
+  EXPECT_EQ(user_data_dir_of(nullptr, "/home/u"), "/home/u/.local/share");
+  EXPECT_EQ(user_data_dir_of("", "/home/u"), "/home/u/.local/share");
 }
 
 }  // namespace
