@@ -38,8 +38,14 @@ async function loadLayer(host: Host): Promise<{ layer: FileSaver; defaults: stri
 
 beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation(() => {});
-  // A failed write ends in a download, which jsdom cannot follow.
-  document.addEventListener("click", (event) => event.preventDefault(), { once: false });
+  // A failed write ends in a download, which jsdom cannot follow: the host's
+  // answer of where it landed is given here instead.
+  document.addEventListener("click", (event) => {
+    event.preventDefault();
+    const link = event.target as HTMLAnchorElement;
+    const detail = { url: link.href, path: `/home/u/Downloads/${link.download}`, error: null };
+    setTimeout(() => window.dispatchEvent(new CustomEvent("pigmora-download", { detail })));
+  });
 });
 
 afterEach(() => {
