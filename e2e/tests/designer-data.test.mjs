@@ -210,9 +210,10 @@ test("a backup from another installation is refused with its own message and the
   const foreignBackup = await backupOfAnotherInstallation();
   assert.ok(existsSync(foreignBackup), "the other home's backup");
   await ensureApp();
+  const names = await paletteNames();
+  // Every change of screen is saved too: settle on the export centre first.
   await openModule("export", "[data-testid=import-backup-card]");
   await settle();
-  const names = await paletteNames();
   const before = await storageItems(app);
   await restoreFrom(foreignBackup);
   assert.deepEqual(await nextToast(app, NOT_HERE, { timeout: 30000 }), [NOT_HERE]);
