@@ -63,9 +63,15 @@ describe("importPaletteFromFile", () => {
   it("refuses a palette that local storage could not keep, before changing anything", async () => {
     studio().createGradient("Kept");
     const before = takeSnapshot(studio());
-    const colors = Array.from({ length: 90_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
+    // Other items take most of local storage; what is left cannot hold 15,000 colors.
+    localStorage.setItem("other-item", "x".repeat(4_000_000));
+    const colors = Array.from({ length: 15_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
     pick(JSON.stringify({ name: "Huge", colors }));
-    await importPaletteFromFile();
+    try {
+      await importPaletteFromFile();
+    } finally {
+      localStorage.removeItem("other-item");
+    }
     expect(takeSnapshot(studio())).toEqual(before);
     expect(toasts().success).toEqual([]);
     expect(toasts().error).toEqual([
