@@ -187,6 +187,27 @@ describe("backupWorkspace and restoreWorkspace", () => {
     ]);
   });
 
+  it("refuses, before asking, a backup that local storage could not keep beside the other items", async () => {
+    const hexes = Array.from({ length: 20_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
+    studio().importPaletteData({ name: "Big", type: "custom", colors: hexes });
+    const text = await backup();
+    studio().deletePalette(studio().palettes[0]!.id);
+    const now = takeSnapshot(studio());
+    const ask = vi.spyOn(window, "confirm").mockReturnValue(true);
+    localStorage.setItem("other-item", "x".repeat(3_200_000));
+    pick(text);
+    try {
+      await restoreWorkspace();
+    } finally {
+      localStorage.removeItem("other-item");
+    }
+    expect(ask).not.toHaveBeenCalled();
+    expect(takeSnapshot(studio())).toEqual(now);
+    expect(toasts().error).toEqual([
+      expect.stringMatching(/^Restore failed: This backup is too large to keep — the workspace would need about \d+\.\d MB/),
+    ]);
+  });
+
   it("changes nothing when the user declines", async () => {
     fill();
     const text = await backup();
