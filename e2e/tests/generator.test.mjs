@@ -79,6 +79,7 @@ async function markToasts() {
   );
 }
 
+// `text`: the exact text, or a pattern the text matches.
 async function nextToast(text) {
   let seen = [];
   await waitFor(
@@ -86,13 +87,18 @@ async function nextToast(text) {
       seen = await app.driver.executeScript(
         `return [...document.querySelectorAll("[data-sonner-toast]:not([data-e2e-seen])")].map((t) => t.textContent.trim());`,
       );
-      return seen.includes(text);
+      return seen.some((t) => (typeof text === "string" ? t === text : text.test(t)));
     },
     { what: `the toast "${text}"` },
   ).catch(() => assert.fail(`expected the toast "${text}", saw ${JSON.stringify(seen)}`));
 }
 
 // The palette as the open edit dialog shows it, in the shape the formatter reads.
+const escapeRe = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+// The toast of a save that could not write `chosen` and went to `landed` instead.
+const fellBack = (chosen, landed) =>
+  new RegExp(`^Could not write ${escapeRe(chosen)} \\(.+\\) — saved to ${escapeRe(landed)} instead$`);
+
 async function paletteShown() {
   return app.driver.executeScript(`
     const editor = document.querySelector("[data-testid=palette-editor]");
@@ -364,8 +370,8 @@ test("a failed write of the picked path ends in a download to Downloads, never o
 
   await recordConsoleErrors();
   await exportThroughDialog("json", target);
-  // The answer is the name the download was offered under, not the path.
-  await nextToast(`Downloaded ${SLUG}.json`);
+  // The toast names the path the download landed at, and that the chosen one failed.
+  await nextToast(fellBack(target, join(home.downloads, `${SLUG}.json`)));
   const [logged, ...more] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native save failed, falling back to browser:");
   assert.ok(logged[1].includes(target), `the host's reason: ${logged[1]}`);
@@ -378,7 +384,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   assert.equal(existsSync(target), false);
 
   await exportThroughDialog("json", target);
-  await nextToast(`Downloaded ${SLUG}.json`);
+  await nextToast(fellBack(target, join(home.downloads, `${SLUG} (1).json`)));
   const second = join(home.downloads, `${SLUG} (1).json`);
   await waitFor(() => existsSync(second) && readFileSync(second).length > 0, { what: "the second download" });
   const secondFile = JSON.parse(readFileSync(second, "utf8"));
@@ -419,7 +425,7 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   if (!lockFolder(locked)) return;
   await recordConsoleErrors();
   await exportThroughDialog("png", join(locked, `${SLUG}.png`));
-  await nextToast(`Downloaded ${SLUG}.png`);
+  await nextToast(fellBack(join(locked, `${SLUG}.png`), join(home.downloads, `${SLUG}.png`)));
   const [logged] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native binary save failed:");
   const downloaded = join(home.downloads, `${SLUG}.png`);

@@ -371,7 +371,7 @@ void App::Impl::create_window() {
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
-  install_download_handler(webContext);
+  install_download_handler(webContext, kOrigin);
 
   if (automation) {
     webkit_web_context_set_automation_allowed(webContext, TRUE);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/shell/dispatch.h"
+
 namespace pigmora::shell {
 
 std::string safe_download_name(std::string_view suggested) {
@@ -58,6 +60,8 @@ std::string download_outcome_script(std::string_view url, std::string_view path,
 namespace {
 
 constexpr const char* kTargetKey = "pigmora-download-target";
+// Only the app's own page hears where files landed.
+std::string appOrigin;
 constexpr const char* kErrorKey = "pigmora-download-error";
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
@@ -85,6 +89,8 @@ void on_download_finished(WebKitDownload* download, gpointer) {
   WebKitWebView* view = webkit_download_get_web_view(download);
   WebKitURIRequest* request = webkit_download_get_request(download);
   if (!view || !request) return;
+  const char* page = webkit_web_view_get_uri(view);
+  if (!is_app_origin(page ? page : "", appOrigin)) return;
   const char* url = webkit_uri_request_get_uri(request);
   const auto* target = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kTargetKey));
   const auto* error = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kErrorKey));
@@ -102,7 +108,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-void install_download_handler(WebKitWebContext* context) {
+void install_download_handler(WebKitWebContext* context, std::string_view origin) {
+  appOrigin = origin;
   g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 

@@ -25,6 +25,7 @@ std::filesystem::path downloads_folder();
 inline constexpr std::string_view kDownloadOutcomeEvent = "pigmora-download";
 std::string download_outcome_script(std::string_view url, std::string_view path, std::string_view error);
 
-void install_download_handler(WebKitWebContext* context);
+// `origin`: the app's own origin, the only page that is told where files landed.
+void install_download_handler(WebKitWebContext* context, std::string_view origin);
 
 }  // namespace pigmora::shell

@@ -67,9 +67,15 @@ describe("importPaletteFromFile", () => {
   it("refuses a palette that local storage could not keep, before changing anything", async () => {
     studio().createGradient("Kept");
     const before = takeSnapshot(studio());
-    const colors = Array.from({ length: 90_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
+    // Other items take most of local storage; what is left cannot hold 15,000 colors.
+    localStorage.setItem("other-item", "x".repeat(4_000_000));
+    const colors = Array.from({ length: 15_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
     pick(JSON.stringify({ name: "Huge", colors }));
-    await importPaletteFromFile();
+    try {
+      await importPaletteFromFile();
+    } finally {
+      localStorage.removeItem("other-item");
+    }
     expect(takeSnapshot(studio())).toEqual(before);
     expect(toasts().success).toEqual([]);
     expect(toasts().error).toEqual([
@@ -182,6 +188,27 @@ describe("backupWorkspace and restoreWorkspace", () => {
     expect(await auditEntries(2)).toEqual([
       { type: "storage.import", detail: `Restored backup from ${new Date(createdAt).toISOString()}` },
       { type: "storage.export", detail: "Backup: /home/me/Pigmora-Backups/b.quorvel-backup" },
+    ]);
+  });
+
+  it("refuses, before asking, a backup that local storage could not keep beside the other items", async () => {
+    const hexes = Array.from({ length: 20_000 }, (_, i) => ({ hex: `#${(i * 97).toString(16).padStart(6, "0").slice(-6)}` }));
+    studio().importPaletteData({ name: "Big", type: "custom", colors: hexes });
+    const text = await backup();
+    studio().deletePalette(studio().palettes[0]!.id);
+    const now = takeSnapshot(studio());
+    const ask = vi.spyOn(window, "confirm").mockReturnValue(true);
+    localStorage.setItem("other-item", "x".repeat(3_200_000));
+    pick(text);
+    try {
+      await restoreWorkspace();
+    } finally {
+      localStorage.removeItem("other-item");
+    }
+    expect(ask).not.toHaveBeenCalled();
+    expect(takeSnapshot(studio())).toEqual(now);
+    expect(toasts().error).toEqual([
+      expect.stringMatching(/^Restore failed: This backup is too large to keep — the workspace would need about \d+\.\d MB/),
     ]);
   });
 
