@@ -63,6 +63,7 @@ const SUBJECTS = [{ name: "baseline", path: baselineBinary(), baseline: true }, 
 // task queued from it after), and the longest frame gap seen until then.
 const AWAIT_EVENT_PAINT = `
   const [type, done] = arguments;
+  setTimeout(() => done(null), 60000);
   addEventListener(type, (event) => {
     const at = event.timeStamp;
     requestAnimationFrame(() => setTimeout(() => done(performance.now() - at), 0));
@@ -72,6 +73,7 @@ const AWAIT_EVENT_PAINT = `
 // The key `key` (with Control) to the frame after the screen entered the page.
 const AWAIT_SCREEN_PAINT = `
   const [key, module, done] = arguments;
+  setTimeout(() => done(null), 60000);
   addEventListener("keydown", function listen(event) {
     if (event.key !== key) return;
     removeEventListener("keydown", listen, true);
@@ -113,6 +115,8 @@ async function openScreen(driver, key, module) {
   });
 }
 
+const step = (what) => process.stderr.write(`scale bench:   ${what}\n`);
+
 async function click(driver, css) {
   const element = await waitFor(() => driver.executeScript(`return document.querySelector(${JSON.stringify(css)})`), {
     timeout: 30000,
@@ -148,6 +152,7 @@ async function idleSection(run, subject) {
     return rows;
   }
   for (const [key, module] of SCREENS) {
+    step(`idle on ${module}`);
     await openScreen(run.driver, key, module);
     await sleep(1000);
     rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
@@ -273,6 +278,7 @@ async function bulkSection(run, subject) {
   const rows = {};
   await openScreen(driver, "b", "bulk");
   for (const [label, count] of [["100", 100], ["10K", 10000]]) {
+    step(`bulk ${count}`);
     await click(driver, `[data-testid=bulk-count-${label}]`);
     await sleep(500);
     const r = await driver.executeAsyncScript(BULK_RUN, count);
@@ -326,7 +332,9 @@ async function palettesSection(run, subject) {
   // The small case first, then batches of 500 on top of it.
   const batches = Math.max(1, Math.round((MANY_PALETTES - 5) / 500));
   for (const [total, adding] of [[5, 5], [5 + 500 * batches, 500 * batches]]) {
+    step(`making ${adding} palettes`);
     await makePalettes(driver, adding);
+    step(`measuring at ${total} palettes`);
     await sleep(3000);
     const open = await timedOpen(driver, "3", "palettes");
     rows[`${total} palettes: open the manager, key → first frame (ms)`] = open;

@@ -1,6 +1,7 @@
 import type { LucideIcon } from "lucide-react";
 import { ArrowRight, Building2, ShieldCheck, Sparkles, Star, TrendingUp } from "lucide-react";
 import { motion } from "motion/react";
+import { useShallow } from "zustand/react/shallow";
 import { BRAND, useStudio } from "@/store";
 import type { ModuleKey, Palette } from "@/store/types";
 import { Button } from "@/shell/ui";
@@ -83,7 +84,8 @@ function RecentPalette({ palette, onOpen }: { palette: Palette; onOpen: () => vo
 /** The first screen: greeting, workspace counts, quick actions, recent palettes. */
 export function DashboardScreen() {
   const setActiveModule = useStudio((s) => s.setActiveModule);
-  const recent = useStudio((s) => s.palettes).slice(0, RECENT_COUNT);
+  // Only the first few: a change to any other palette leaves the screen alone.
+  const recent = useStudio(useShallow((s) => s.palettes.slice(0, RECENT_COUNT)));
   const stats = useStats();
 
   return (
