@@ -4,7 +4,10 @@
 // a 215-byte page, the app's rendering settings), built here, or the small
 // case of the same screen. Figures only, never pass or fail.
 //
-//   node bench/scale.bench.mjs [start] [idle] [shuffle] [bulk] [palettes]
+//   node bench/scale.bench.mjs [idle] [shuffle] [bulk] [palettes] [encoding]
+//
+// Start-up (exec to a key handled on the painted dashboard, and memory) is
+// measured in every round; the sections named (all by default) in the last.
 //
 // BENCH_APPS     the binaries to compare, "name=path,name=path" (default
 //                "app=build/pigmora"); every round starts each of them and the
@@ -21,7 +24,9 @@ import { Key } from "selenium-webdriver";
 import { ROOT, ensureDisplay, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
 import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
-const SECTIONS = new Set(process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes"]);
+const SECTIONS = new Set(
+  process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding"],
+);
 const APPS = (process.env.BENCH_APPS ?? `app=${join(ROOT, "build/pigmora")}`).split(",").map((pair) => {
   const [name, path] = pair.split("=");
   return { name, path };
@@ -58,45 +63,56 @@ const SUBJECTS = [{ name: "baseline", path: baselineBinary(), baseline: true }, 
 // ---------------------------------------------------------------------------
 // Page-side helpers.
 
-// Resolves with the time from the next trusted `type` event to the frame
-// that shows its result (a frame callback runs before that frame's paint, a
-// task queued from it after), and the longest frame gap seen until then.
-const AWAIT_EVENT_PAINT = `
-  const [type, done] = arguments;
-  addEventListener(type, (event) => {
-    const at = event.timeStamp;
-    requestAnimationFrame(() => setTimeout(() => done(performance.now() - at), 0));
-  }, { capture: true, once: true });
+// WebDriver runs one command at a time: an async script still waiting would
+// hold back the key or click it waits for. So a plain script arms a promise
+// in the page, the action follows, and another script collects the promise.
+// Armed: the time from the next \`type\` event to the frame that shows its
+// result (a frame callback runs before that frame's paint, a task queued
+// from it after).
+const ARM_EVENT_PAINT = `
+  const [type] = arguments;
+  window.__benchWait = new Promise((resolve) => {
+    setTimeout(() => resolve(null), 60000);
+    addEventListener(type, (event) => {
+      const at = event.timeStamp;
+      requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - at), 0));
+    }, { capture: true, once: true });
+  });
 `;
 
-// The key `key` (with Control) to the frame after the screen entered the page.
-const AWAIT_SCREEN_PAINT = `
-  const [key, module, done] = arguments;
-  addEventListener("keydown", function listen(event) {
-    if (event.key !== key) return;
-    removeEventListener("keydown", listen, true);
-    const at = event.timeStamp;
-    const there = () => document.querySelectorAll("[data-module]").length === 1 && document.querySelector("[data-module=" + module + "]");
-    const painted = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - at), 0));
-    if (there()) return painted();
-    const mo = new MutationObserver(() => {
-      if (there()) (mo.disconnect(), painted());
-    });
-    mo.observe(document.body, { childList: true, subtree: true });
-  }, true);
+// Armed: the key \`key\` (with Control) to the frame after the screen entered the page.
+const ARM_SCREEN_PAINT = `
+  const [key, module] = arguments;
+  window.__benchWait = new Promise((resolve) => {
+    setTimeout(() => resolve(null), 60000);
+    addEventListener("keydown", function listen(event) {
+      if (event.key !== key) return;
+      removeEventListener("keydown", listen, true);
+      const at = event.timeStamp;
+      const there = () => document.querySelectorAll("[data-module]").length === 1 && document.querySelector("[data-module=" + module + "]");
+      const painted = () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - at), 0));
+      if (there()) return painted();
+      const mo = new MutationObserver(() => {
+        if (there()) (mo.disconnect(), painted());
+      });
+      mo.observe(document.body, { childList: true, subtree: true });
+    }, true);
+  });
 `;
+
+const COLLECT = "window.__benchWait.then(arguments[0])";
 
 async function timedOpen(driver, key, module) {
   await driver.executeScript("document.activeElement?.blur?.()");
-  const pending = driver.executeAsyncScript(AWAIT_SCREEN_PAINT, key, module);
+  await driver.executeScript(ARM_SCREEN_PAINT, key, module);
   await ctrl(driver, key);
-  return pending;
+  return driver.executeAsyncScript(COLLECT);
 }
 
 async function timedEvent(driver, type, act) {
-  const pending = driver.executeAsyncScript(AWAIT_EVENT_PAINT, type);
+  await driver.executeScript(ARM_EVENT_PAINT, type);
   await act();
-  return pending;
+  return driver.executeAsyncScript(COLLECT);
 }
 
 async function ctrl(driver, key) {
@@ -112,6 +128,8 @@ async function openScreen(driver, key, module) {
     what: `the ${module} screen`,
   });
 }
+
+const step = (what) => process.stderr.write(`scale bench:   ${what}\n`);
 
 async function click(driver, css) {
   const element = await waitFor(() => driver.executeScript(`return document.querySelector(${JSON.stringify(css)})`), {
@@ -148,6 +166,7 @@ async function idleSection(run, subject) {
     return rows;
   }
   for (const [key, module] of SCREENS) {
+    step(`idle on ${module}`);
     await openScreen(run.driver, key, module);
     await sleep(1000);
     rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
@@ -273,6 +292,7 @@ async function bulkSection(run, subject) {
   const rows = {};
   await openScreen(driver, "b", "bulk");
   for (const [label, count] of [["100", 100], ["10K", 10000]]) {
+    step(`bulk ${count}`);
     await click(driver, `[data-testid=bulk-count-${label}]`);
     await sleep(500);
     const r = await driver.executeAsyncScript(BULK_RUN, count);
@@ -326,7 +346,9 @@ async function palettesSection(run, subject) {
   // The small case first, then batches of 500 on top of it.
   const batches = Math.max(1, Math.round((MANY_PALETTES - 5) / 500));
   for (const [total, adding] of [[5, 5], [5 + 500 * batches, 500 * batches]]) {
+    step(`making ${adding} palettes`);
     await makePalettes(driver, adding);
+    step(`measuring at ${total} palettes`);
     await sleep(3000);
     const open = await timedOpen(driver, "3", "palettes");
     rows[`${total} palettes: open the manager, key → first frame (ms)`] = open;
@@ -365,6 +387,36 @@ async function palettesSection(run, subject) {
     rows[label] = Math.max(rows[label] ?? 0, s.ms);
   }
   return rows;
+}
+
+// The engine's own Base64 and text encoding beside the hand-written Base64
+// the save path used before, on the bytes of a workspace near the storage
+// limit: engine figures, the same in any page (the baseline's too).
+const ENCODING = `
+  const size = 3_600_000;
+  const bytes = new Uint8Array(size);
+  for (let i = 0; i < size; i += 65536) crypto.getRandomValues(bytes.subarray(i, Math.min(size, i + 65536)));
+  const text = "x".repeat(4_800_000);
+  const best = (f) => { let m = Infinity; for (let i = 0; i < 5; i++) { const t = performance.now(); f(); m = Math.min(m, performance.now() - t); } return m; };
+  const handWritten = () => {
+    let binary = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  };
+  return {
+    hand: best(handWritten),
+    native: typeof bytes.toBase64 === "function" ? best(() => bytes.toBase64()) : null,
+    encode: best(() => new TextEncoder().encode(text)),
+  };
+`;
+
+async function encodingSection(run) {
+  const r = await run.driver.executeScript(ENCODING);
+  return {
+    "Base64 of 3.6 MB, hand-written (ms)": r.hand,
+    "Base64 of 3.6 MB, engine's toBase64 (ms)": r.native,
+    "TextEncoder of 4.8 M characters (ms)": r.encode,
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -426,6 +478,7 @@ try {
           if (SECTIONS.has("idle")) record(subject, await idleSection(run, subject));
           if (SECTIONS.has("bulk")) record(subject, await bulkSection(run, subject));
           if (SECTIONS.has("palettes")) record(subject, await palettesSection(run, subject));
+          if (SECTIONS.has("encoding")) record(subject, await encodingSection(run));
         }
       } finally {
         await run.session.stop();

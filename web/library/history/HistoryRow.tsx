@@ -16,6 +16,8 @@ interface HistoryRowProps {
   onToggleFavorite: (id: string) => void;
   onDelete: (id: string) => void;
   onViewPalettes: () => void;
+  /** Slides into its new place; off in a long list. */
+  slides?: boolean;
   ref?: Ref<HTMLDivElement>;
 }
 
@@ -105,7 +107,15 @@ function Text({ entry }: { entry: HistoryEntry }) {
   );
 }
 
-export function HistoryRow({ entry, paletteColors, onToggleFavorite, onDelete, onViewPalettes, ref }: HistoryRowProps) {
+export function HistoryRow({
+  entry,
+  paletteColors,
+  onToggleFavorite,
+  onDelete,
+  onViewPalettes,
+  slides = true,
+  ref,
+}: HistoryRowProps) {
   // A row on its way out stays in the page for its exit; it is no entry any more.
   const present = useIsPresent();
   const favorite = entry.favorite === true;
@@ -115,6 +125,7 @@ export function HistoryRow({ entry, paletteColors, onToggleFavorite, onDelete, o
   return (
     <motion.div
       {...rowMotion}
+      layout={slides}
       ref={ref}
       data-testid={present ? "history-row" : undefined}
       data-entry-id={entry.id}

@@ -4,6 +4,7 @@ import { HistoryIcon, SearchIcon, StarIcon, Trash2Icon } from "lucide-react";
 import type { ColorToken } from "@/color";
 import { useStudio } from "@/store";
 import { Button, Input, notify } from "@/shell/ui";
+import { ANIMATED_LIST_LIMIT } from "@/shell/motion/listMotion";
 import { PageHeader } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
 import { HistoryRow } from "./HistoryRow";
@@ -118,6 +119,7 @@ export function HistoryScreen() {
                   onToggleFavorite={toggleHistoryFavorite}
                   onDelete={deleteHistoryEntry}
                   onViewPalettes={viewPalettes}
+                  slides={shown.length <= ANIMATED_LIST_LIMIT}
                 />
               ))}
             </AnimatePresence>

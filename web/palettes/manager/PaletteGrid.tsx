@@ -6,9 +6,7 @@ import { useLayoutEffect, useState, type ReactNode, type RefObject } from "react
 import { AnimatePresence } from "motion/react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import type { Palette } from "@/store/types";
-
-/** Above this many shown cards the grid is windowed and still. */
-export const ANIMATED_CARD_LIMIT = 24;
+import { ANIMATED_LIST_LIMIT } from "@/shell/motion/listMotion";
 // The medium breakpoint, where the grid gets its second column.
 const TWO_COLUMNS = "(min-width: 768px)";
 const GAP = 12;
@@ -89,7 +87,7 @@ function WindowedGrid({ shown, scroller, card }: PaletteGridProps) {
 }
 
 export function PaletteGrid(props: PaletteGridProps) {
-  if (props.shown.length > ANIMATED_CARD_LIMIT) return <WindowedGrid {...props} />;
+  if (props.shown.length > ANIMATED_LIST_LIMIT) return <WindowedGrid {...props} />;
   return (
     <div data-testid="palette-grid" className="grid grid-cols-1 gap-3 md:grid-cols-2">
       <AnimatePresence mode="popLayout">{props.shown.map((palette) => props.card(palette, true))}</AnimatePresence>

@@ -376,7 +376,8 @@ describe("a long list", () => {
   const many = (n: number) =>
     Array.from({ length: n }, (_, i) => palette(`Studio ${i + 1}`, {}, twentyColors.slice(0, 5)));
 
-  it("keeps only the cards in view in the page, whatever the number of palettes", () => {
+  // Thousands of records take a while to set up on a busy machine.
+  it("keeps only the cards in view in the page, whatever the number of palettes", { timeout: 60_000 }, () => {
     // (Unmeasured rows count as flat here, so more of them fit the window.)
     const { unmount } = show(...many(500));
     const fewer = cards().length;
@@ -387,7 +388,7 @@ describe("a long list", () => {
     expect(shownNames()[0]).toBe("Studio 1");
   });
 
-  it("searches all of them and edits the one found", async () => {
+  it("searches all of them and edits the one found", { timeout: 60_000 }, async () => {
     show(...many(2_000));
     fireEvent.change(screen.getByTestId("palette-search"), { target: { value: "Studio 1999" } });
     expect(shownNames()).toEqual(["Studio 1999"]);

@@ -1,6 +1,6 @@
 import type { LucideIcon } from "lucide-react";
 import { ArrowRight, Building2, ShieldCheck, Sparkles, Star, TrendingUp } from "lucide-react";
-import { motion } from "motion/react";
+import { useShallow } from "zustand/react/shallow";
 import { BRAND, useStudio } from "@/store";
 import type { ModuleKey, Palette } from "@/store/types";
 import { Button } from "@/shell/ui";
@@ -34,11 +34,8 @@ export const quickActions: readonly QuickAction[] = [
 const RECENT_COUNT = 4;
 const STRIPES = 6;
 
-const enter = (delay: number) => ({
-  initial: { opacity: 0, y: 12 },
-  animate: { opacity: 1, y: 0 },
-  transition: { delay },
-});
+// Rises into place (CSS, so the first screen's script carries no animation library).
+const riseDelay = (delay: number) => ({ animationDelay: `${delay}s` });
 
 function useStats() {
   const palettes = useStudio((s) => s.palettes.length);
@@ -85,7 +82,8 @@ function RecentPalette({ palette, onOpen }: { palette: Palette; onOpen: () => vo
 /** The first screen: greeting, workspace counts, quick actions, recent palettes. */
 export function DashboardScreen() {
   const setActiveModule = useStudio((s) => s.setActiveModule);
-  const recent = useStudio((s) => s.palettes).slice(0, RECENT_COUNT);
+  // Only the first few: a change to any other palette leaves the screen alone.
+  const recent = useStudio(useShallow((s) => s.palettes.slice(0, RECENT_COUNT)));
   const stats = useStats();
 
   return (
@@ -122,12 +120,12 @@ export function DashboardScreen() {
 
         <div className="mb-10 grid grid-cols-2 gap-3 md:grid-cols-4">
           {stats.map(({ label, value, icon: Icon, color }, i) => (
-            <motion.div
+            <div
               key={label}
-              {...enter(0.05 * i)}
+              style={riseDelay(0.05 * i)}
               data-slot="stat-card"
               data-stat={label}
-              className="rounded-lg border bg-card p-4 transition-colors hover:border-foreground/20"
+              className="studio-rise rounded-lg border bg-card p-4 transition-colors hover:border-foreground/20"
             >
               <div className="flex items-center justify-between" style={{ color }}>
                 <span className="text-xs font-semibold tracking-wider uppercase">{label}</span>
@@ -136,7 +134,7 @@ export function DashboardScreen() {
               <div data-slot="stat-value" className="mt-2 font-mono text-3xl font-bold">
                 {value}
               </div>
-            </motion.div>
+            </div>
           ))}
         </div>
 
@@ -144,15 +142,14 @@ export function DashboardScreen() {
           <h2 className={`mb-3 ${sectionHeading}`}>Quick Actions</h2>
           <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-3">
             {quickActions.map(({ key, label, desc, icon: Icon, accent }, i) => (
-              <motion.button
+              <button
                 key={key}
                 type="button"
-                {...enter(0.1 + 0.05 * i)}
-                whileHover={{ y: -2 }}
+                style={riseDelay(0.1 + 0.05 * i)}
                 data-slot="quick-action"
                 data-module-key={key}
                 onClick={() => setActiveModule(key)}
-                className="group relative overflow-hidden rounded-lg border bg-card p-4 text-left transition-colors hover:border-foreground/20"
+                className="studio-rise group relative overflow-hidden rounded-lg border bg-card p-4 text-left transition-[color,background-color,border-color,transform] hover:-translate-y-0.5 hover:border-foreground/20"
               >
                 <span
                   aria-hidden="true"
@@ -170,7 +167,7 @@ export function DashboardScreen() {
                 </div>
                 <div className="text-sm font-semibold">{label}</div>
                 <div className="text-xs text-muted-foreground">{desc}</div>
-              </motion.button>
+              </button>
             ))}
           </div>
         </section>

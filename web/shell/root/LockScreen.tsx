@@ -1,6 +1,5 @@
 import { useRef, useState } from "react";
 import { LoaderCircle, Lock, ShieldCheck } from "lucide-react";
-import { motion } from "motion/react";
 import { unlockSession } from "@/store";
 import { Button } from "@/shell/ui";
 
@@ -30,11 +29,7 @@ export function LockScreen() {
       data-slot="lock-screen"
       className="flex h-screen w-full flex-col items-center justify-center bg-background"
     >
-      <motion.div
-        initial={{ opacity: 0, y: 12 }}
-        animate={{ opacity: 1, y: 0 }}
-        className="flex w-full max-w-sm flex-col items-center text-center"
-      >
+      <div className="studio-rise flex w-full max-w-sm flex-col items-center text-center">
         <div className="mb-5 flex size-14 items-center justify-center rounded-full bg-primary/15 text-primary">
           <Lock className="size-7" />
         </div>
@@ -53,7 +48,7 @@ export function LockScreen() {
             </>
           )}
         </Button>
-      </motion.div>
+      </div>
     </div>
   );
 }
