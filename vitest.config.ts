@@ -9,10 +9,11 @@ export default defineConfig({
     include: ["web/**/*.test.{ts,tsx}"],
     environment: "node",
     globals: true,
-    // Screen tests render whole screens in jsdom: a busy machine takes many
-    // times a quiet one's second; subprocess suites set their own, longer one.
-    testTimeout: 30_000,
+    // Screen tests render whole screens in jsdom: with every core busy one
+    // can take half a minute where a quiet machine takes a second. The limit
+    // only stops a test that hangs.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
     setupFiles: ["web/lib/testSetup.ts"],
-    hookTimeout: 60_000,
   },
 });

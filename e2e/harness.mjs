@@ -395,11 +395,31 @@ async function tidyStudio(session) {
   );
 }
 
-// The studio is open on its dashboard.
+// The studio is open on its dashboard, with the stored workspace in it: the
+// studio shows first and the stored workspace fills it a moment later, so a
+// step taken before that would be overwritten by the load.
 export async function dashboardShown(session) {
   await waitFor(
     () => session.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')"),
     { what: "the dashboard" },
+  );
+  let stored = null;
+  try {
+    stored = await storedWorkspace(session);
+  } catch {
+    return; // a damaged workspace is set aside, not loaded
+  }
+  if (stored === null) return;
+  const expected = { Palettes: stored.palettes.length, Gradients: stored.gradients.length, Projects: stored.projects.length, theme: stored.theme };
+  await waitFor(
+    async () => {
+      const shown = await session.driver.executeScript(`const root = document.documentElement.classList;
+        const o = { theme: root.contains(arguments[0]) ? arguments[0] : root.value };
+        for (const card of document.querySelectorAll("[data-stat]")) o[card.dataset.stat] = Number(card.querySelector("[data-slot=stat-value]")?.textContent);
+        return o;`, expected.theme);
+      return Object.entries(expected).every(([k, v]) => shown[k] === v);
+    },
+    { what: "the stored workspace in the studio" },
   );
 }
 

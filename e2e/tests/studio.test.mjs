@@ -6,10 +6,12 @@
 import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { keepApp, pressCtrl, sleep, storageItems, waitFor, windowScreenshot } from "../harness.mjs";
+import { dashboardShown, keepApp, pressCtrl, sleep, storageItems, waitFor, windowScreenshot } from "../harness.mjs";
 
-// The first test looks at the page before the studio opens: no wait for it.
-const keeper = keepApp({ ready: null });
+// The first test looks at the page before the studio opens: no wait for it
+// then; an app started again for a later test is ready with its dashboard.
+let launches = 0;
+const keeper = keepApp({ ready: (session) => (launches++ === 0 ? undefined : dashboardShown(session)) });
 let app;
 
 beforeEach(async () => {
@@ -149,6 +151,7 @@ test("Ctrl+3 opens the palette manager and marks its sidebar row", { timeout: 30
 });
 
 test("Ctrl+K opens the command palette and closes it again", { timeout: 300000 }, async () => {
+  const module = await activeNav();
   await openPalette();
   assert.equal(await js("return document.activeElement?.dataset.slot"), "command-input");
   assert.equal(await count(`${paletteOpen} [data-slot=command-item]`), 18);
@@ -163,7 +166,7 @@ test("Ctrl+K opens the command palette and closes it again", { timeout: 300000 }
   await openPalette();
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
   await gone("[data-command-palette]", "the palette");
-  assert.equal(await count("[data-module=palettes]"), 1, "the module stays");
+  assert.deepEqual(await activeNav(), module, "the module stays");
 });
 
 test('"Toggle Theme" puts "light" on the root element and closes the palette', { timeout: 300000 }, async () => {
