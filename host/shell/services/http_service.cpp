@@ -73,6 +73,7 @@ class HttpService : public Service {
       return G_SOURCE_REMOVE;
     }, loop_);
     thread_.join();
+    flights_.clear();  // their timers belong to the context
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
   }
@@ -293,9 +294,9 @@ class HttpService : public Service {
     std::call_once(started_, [this] {
       context_ = g_main_context_new();
       loop_ = g_main_loop_new(context_, FALSE);
-      std::promise<void> ready;
-      auto made = ready.get_future();
-      thread_ = std::thread([this, &ready] {
+      auto ready = std::make_shared<std::promise<void>>();
+      auto made = ready->get_future();
+      thread_ = std::thread([this, ready] {
         g_main_context_push_thread_default(context_);
         // Our own timers give the clear errors; the session's I/O limit only
         // backs them up.
@@ -304,7 +305,7 @@ class HttpService : public Service {
         session_ = soup_session_new_with_options("timeout", kTotalLimitSeconds + 15, "idle-timeout", 60u, "max-conns",
                                                  static_cast<int>(kMaxRequests), "max-conns-per-host",
                                                  static_cast<int>(kMaxRequests), nullptr);
-        ready.set_value();
+        ready->set_value();
         g_main_loop_run(loop_);
         g_object_unref(session_);
         g_main_context_pop_thread_default(context_);
