@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "host/assets/asset_table.h"
 #include "host/config/app_context.h"
@@ -50,6 +51,7 @@ struct App::Impl {
   std::string setupError;
   StorageSecretSource secretSource;
   StorageSecrets secrets;
+  std::mutex secretsMutex;  // keeps run on worker threads
   App* owner = nullptr;
 
   ~Impl() {
@@ -470,6 +472,7 @@ Result<std::monostate> App::run() {
   impl.dispatcher->add_shell_command(std::string(kKeepSecretCommand), [&impl](const nlohmann::json& args) {
     auto it = args.find("secret");
     if (it == args.end() || !it->is_string()) return fail("secret must be a string");
+    std::lock_guard lock(impl.secretsMutex);
     std::string failure = keep_storage_secret(impl.secretSource, impl.secrets, it->get<std::string>());
     if (!failure.empty()) return fail(std::move(failure));
     return CommandResult{nlohmann::json(true)};
@@ -485,7 +488,10 @@ Result<std::monostate> App::run() {
   int status = g_application_run(G_APPLICATION(impl.gtkApp), 0, nullptr);
   g_source_remove(term);
   g_source_remove(intr);
-  for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+  {
+    std::lock_guard lock(impl.secretsMutex);
+    for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+  }
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};
   return {std::monostate{}};
