@@ -51,7 +51,7 @@ struct App::Impl {
   std::string setupError;
   StorageSecretSource secretSource;
   StorageSecrets secrets;
-  std::mutex secretsMutex;  // keeps run on worker threads
+  std::mutex secretsMutex;  // the keep command runs on a worker thread
   App* owner = nullptr;
 
   ~Impl() {
