@@ -397,6 +397,43 @@ test("a keyring up, down, up, down across four starts keeps the whole workspace 
   assert.equal(fileSecrets(home)[0], secret);
 });
 
+test("a damaged keyring item is told and left as it is", { timeout: 180000 }, async () => {
+  const home = newHome();
+  const bus = await startBus(home);
+  mkdirSync(join(home.home, "bus"), { recursive: true });
+  const damaged = {
+    i1: {
+      attributes: { purpose: "workspace", "xdg:schema": "com.quorveltech.pigmora.StorageSecret" },
+      label: "Pigmora workspace key", secret: "not a key", created: 1,
+    },
+  };
+  writeFileSync(join(home.home, "bus", "keyring.json"), JSON.stringify(damaged));
+  const keyring = await startKeyring(home, bus);
+  const app = await start(home, { DBUS_SESSION_BUS_ADDRESS: bus });
+  await waitFor(
+    () => app.driver.executeScript(
+      `return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.textContent.includes("is not a key Pigmora can use"))`,
+    ),
+    { what: "the notice about the keyring item", timeout: 20000 },
+  );
+  await makePalettesUnsaved(app);
+  await stop(app);
+  assert.equal(keyring.secret(), "not a key", "the keyring item is unchanged");
+  assert.equal(existsSync(secretFile(home)), false, "no new key was made");
+  await keyring.stop();
+});
+
+// A palette made where nothing may be saved: shown, never stored.
+async function makePalettesUnsaved(session) {
+  await pressCtrl(session, "2");
+  await waitFor(() => count(session, "[data-module=generator] [data-testid=generator-save]"), { what: "the generator" });
+  await session.driver.findElement(By.css("[data-testid=generator-save]")).click();
+  await pressCtrl(session, "1");
+  await waitForPalettes(session, 1);
+  await sleep(2000);
+  assert.equal((await storageItems(session))[WORKSPACE], undefined, "nothing is stored");
+}
+
 test("a copy set aside under another known key is offered back and restored", { timeout: 240000 }, async () => {
   const home = newHome();
   let app = await start(home);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include "host/assets/asset_table.h"
 #include "host/config/app_context.h"
@@ -64,6 +65,7 @@ struct App::Impl {
   std::unique_ptr<PageKeeper> keeper;
   StorageSecretSource secretSource;
   StorageSecrets secrets;
+  std::mutex secretsMutex;  // the keep command runs on a worker thread
   App* owner = nullptr;
 
   ~Impl() {
@@ -566,6 +568,7 @@ Result<std::monostate> App::run() {
   impl.dispatcher->add_shell_command(std::string(kKeepSecretCommand), [&impl](const nlohmann::json& args) {
     auto it = args.find("secret");
     if (it == args.end() || !it->is_string()) return fail("secret must be a string");
+    std::lock_guard lock(impl.secretsMutex);
     std::string failure = keep_storage_secret(impl.secretSource, impl.secrets, it->get<std::string>());
     if (!failure.empty()) return fail(std::move(failure));
     return CommandResult{nlohmann::json(true)};
@@ -591,7 +594,10 @@ Result<std::monostate> App::run() {
     g_usleep(600 * 1000);
     keep_last_good_copy(impl.storageDatabase);
   }
-  for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+  {
+    std::lock_guard lock(impl.secretsMutex);
+    for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+  }
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};
   return {std::monostate{}};

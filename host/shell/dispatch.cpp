@@ -43,7 +43,14 @@ void Dispatcher::dispatch(const std::string& message, const PageInfo& page, Resp
   }
   CommandRequest request = std::move(std::get<CommandRequest>(decoded));
   if (auto it = shellCommands_.find(request.cmd); it != shellCommands_.end()) {
-    respond(it->second(request.args));
+    // They may wait on the keyring: not on the thread that draws the window.
+    executor_([run = it->second, args = std::move(request.args), respond]() {
+      try {
+        respond(run(args));
+      } catch (const std::exception& e) {
+        respond(fail(e.what()));
+      }
+    });
     return;
   }
 

@@ -37,8 +37,8 @@ class Dispatcher {
   // the app origin gets no answer from anything, own commands included.
   void dispatch(const std::string& message, const PageInfo& page, Responder respond) const;
 
-  // A command the shell answers itself, on the delivering thread, before the
-  // access test (it is no page-facing service).
+  // A command the shell answers itself, on a worker thread, without the
+  // access test (it is no page-facing service); the key is still required.
   using ShellCommand = std::function<CommandResult(const nlohmann::json& args)>;
   void add_shell_command(std::string name, ShellCommand run);
 

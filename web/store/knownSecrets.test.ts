@@ -135,6 +135,31 @@ describe("start-up with the host's secrets", () => {
     expect(kept).toEqual([B]);
   });
 
+  it("a change made while the host stores the key is saved once it has", async () => {
+    let release: (() => void) | null = null;
+    installHost({ secrets: [A], fresh: true });
+    const bridge = (globalThis as { hostBridge?: { invoke: (c: string, a: unknown) => Promise<unknown> } }).hostBridge!;
+    const slowKeep = bridge.invoke;
+    (globalThis as { hostBridge?: unknown }).hostBridge = {
+      ...bridge,
+      invoke: (cmd: string, args: unknown) =>
+        new Promise((resolve) => {
+          release = () => resolve(slowKeep(cmd, args));
+        }),
+    };
+    m = await freshModules();
+    const booting = security().bootStudio();
+    await vi.waitFor(() => expect(security().appState).toBe("unlocked"), { timeout: 30_000 });
+    // The host has the request to keep the key and has not answered yet.
+    await vi.waitFor(() => expect(release).not.toBeNull(), { timeout: 30_000 });
+    studio().createPalette("Meanwhile");
+    release!();
+    await booting;
+    await vi.waitFor(() => expect(storage.getItem(KEY)).not.toBeNull(), { timeout: 30_000 });
+    await boot({ secrets: [A] });
+    expect(studio().palettes.map((p) => p.name)).toEqual(["Meanwhile"]);
+  });
+
   it("a new key the host cannot store is not used to save", async () => {
     await boot({ secrets: [A], fresh: true, keepFails: "neither the keyring nor the key file can hold the storage secret" });
     expect(security().storageNotice).toMatchObject({ kind: "not-saving", reason: "key-unstored" });

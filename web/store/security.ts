@@ -257,18 +257,23 @@ export const useSecurity = create<SecurityState>()(
             }
             // The host stores the key that opened the workspace where it
             // belongs before anything is written under it.
-            if (sessionSecret !== null) {
-              try {
-                await keepStorageSecret(sessionSecret);
-              } catch (error) {
-                console.error("[Quorvel Security] Could not keep the storage secret:", error);
-                if (outcome !== "loaded") {
-                  workspace.blockSaving();
-                  set({ storageNotice: unkeptNotice(error) });
-                  workspaceReady = true;
-                  return;
-                }
+            // Changes the user makes meanwhile are saved once it has.
+            let changedWhileKeeping = false;
+            const stopWatching = workspace.useStudio.subscribe(() => {
+              changedWhileKeeping = true;
+            });
+            try {
+              if (sessionSecret !== null) await keepStorageSecret(sessionSecret);
+            } catch (error) {
+              console.error("[Quorvel Security] Could not keep the storage secret:", error);
+              if (outcome !== "loaded") {
+                workspace.blockSaving();
+                set({ storageNotice: unkeptNotice(error) });
+                workspaceReady = true;
+                return;
               }
+            } finally {
+              stopWatching();
             }
             workspace.onSaveOutcome((error) => {
               const current = get().storageNotice;
@@ -280,6 +285,7 @@ export const useSecurity = create<SecurityState>()(
               }
             });
             workspace.enableAutoSave();
+            if (changedWhileKeeping) void workspace.saveEncryptedState();
             workspaceReady = true;
             void workspace.offerRestorableCopies().then((copies) => {
               if (copies > 0 && get().storageNotice === null) set({ storageNotice: restorableNotice(copies) });

@@ -225,10 +225,13 @@ CommandResult FsService::run(const CommandCall& call) {
 
 std::string FsService::anchor_of(const std::string& path) const {
   // The deepest base folder that holds the path: opens start from it.
+  // Only a folder that exists and is no link can be opened first.
   std::string best = "/";
   for (const auto& [name, folder] : scope_->base_dirs().folders) {
     if (folder.size() <= best.size() || folder.size() >= path.size()) continue;
-    if (path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/') best = folder;
+    if (path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/') continue;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) best = folder;
   }
   return best;
 }

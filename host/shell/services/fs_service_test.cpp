@@ -406,6 +406,19 @@ TEST_F(FsServiceTest, AFolderLinkOnTheWayIsNotFollowedAfterTheCheck) {
   ::close(fd);
 }
 
+TEST_F(FsServiceTest, FoldersBelowAMissingBaseFolderAreStillMade) {
+  // The Documents folder of the base folders does not exist yet.
+  BaseDirs dirs;
+  dirs.folders = {{"HOME", home}, {"DOWNLOAD", downloads}, {"DOCUMENT", home + "/Papers"}};
+  service = std::make_unique<FsService>(std::make_shared<FsScope>(dirs));
+  configured.allow.push_back({{"path", "$DOCUMENT/**"}});
+  EXPECT_EQ(json_of(call("mkdir", {{"path", home + "/Papers/Pigmora"}, {"options", {{"recursive", true}}}})), nullptr);
+  EXPECT_TRUE(std::filesystem::is_directory(home + "/Papers/Pigmora"));
+  EXPECT_EQ(json_of(call("write_text_file", {{"path", home + "/Papers/Pigmora/a.json"}, {"contents", "{}"}})), nullptr);
+  EXPECT_EQ(read_text(home + "/Papers/Pigmora/a.json"), "{}");
+  EXPECT_EQ(json_of(call("mkdir", {{"path", downloads}, {"options", {{"recursive", true}}}})), nullptr);
+}
+
 TEST_F(FsServiceTest, APathEndingInASlashIsNeverAFile) {
   std::ofstream(downloads + "/p.json") << "old";
   EXPECT_EQ(error_of(write_bytes("write_file", downloads + "/p.json/", "new")),
