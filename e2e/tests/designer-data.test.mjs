@@ -8,24 +8,29 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { basename, join } from "node:path";
-import { By, Key, until } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import {
+  SCRIPT_DIALOG_TITLE,
   answerFileDialog,
+  answerScriptDialog,
   launch,
   makeHome,
   markToasts,
   newToasts,
   nextToast,
+  recordScriptDialogs,
   removeHome,
   saveIntoFolder,
+  scriptDialogTexts,
   sleep,
   storageItems,
+  visibleWindows,
   waitFor,
 } from "../harness.mjs";
 
 const WORKSPACE = "quorvel-studio-encrypted-v1";
 const SAVE = "Save File";
-const NOT_HERE = "Restore failed: Backup was made by another Pigmora installation — this installation's storage key cannot open it";
+const NOT_HERE = "Restore failed: Backup was made by another Pigmora installation — backups open only on the installation that made them";
 
 const home = makeHome();
 const backups = join(home.home, "Backups");
@@ -198,10 +203,10 @@ test("a backup made before a data reset restores after it; the reset also remove
   assert.deepEqual(Object.keys(items).filter((k) => k.startsWith(`${WORKSPACE}-`)), [], "no set-aside copy left");
   assert.notEqual(JSON.parse(items[WORKSPACE]).salt, saltBefore, "the reset drew a new salt");
 
+  await recordScriptDialogs(app);
   await restoreFrom(path);
-  const question = await app.driver.wait(until.alertIsPresent(), 30000);
-  assert.match(await question.getText(), /^Restore backup from .*\?\nThis will REPLACE all current data\.\n\nPalettes: 1\n/);
-  await question.accept();
+  await answerScriptDialog(app, true, { timeout: 30000 });
+  assert.match((await scriptDialogTexts(app)).at(-1), /^Restore backup from .*\?\nThis will REPLACE all current data\.\n\nPalettes: 1\n/);
   await nextToast(app, "Backup restored successfully", { timeout: 30000 });
   assert.deepEqual(await paletteNames(), ["Before Reset"]);
 });
@@ -217,7 +222,7 @@ test("a backup from another installation is refused with its own message and the
   const before = await storageItems(app);
   await restoreFrom(foreignBackup);
   assert.deepEqual(await nextToast(app, NOT_HERE, { timeout: 30000 }), [NOT_HERE]);
-  await assert.rejects(app.driver.switchTo().alert(), (e) => e.name === "NoSuchAlertError");
+  assert.deepEqual(visibleWindows(app, SCRIPT_DIALOG_TITLE), [], "no restore question");
   await settle();
   assert.deepEqual(await storageItems(app), before);
   assert.deepEqual(await paletteNames(), names);

@@ -10,18 +10,21 @@ import { copyFileSync, closeSync, existsSync, mkdirSync, openSync, readFileSync,
 import { join } from "node:path";
 import { transform } from "lightningcss";
 import { PNG } from "pngjs";
-import { By, until } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import {
   answerFileDialog,
+  answerScriptDialog,
   closeWindow,
   launch,
   makeHome,
   markToasts,
   newToasts,
   nextToast,
+  recordScriptDialogs,
   removeHome,
   runPaletteCommand,
   saveIntoFolder,
+  scriptDialogTexts,
   sleep,
   storageItems,
   waitFor,
@@ -221,10 +224,10 @@ test("an empty studio offers Import & Backup, and a restore there brings the wor
 
   await openExport();
   assert.equal(await count("[data-testid=export-empty]"), 1);
+  await recordScriptDialogs(app);
   await restoreFrom(backup);
-  const question = await app.driver.wait(until.alertIsPresent(), 20000);
-  assert.match(await question.getText(), /\nPalettes: 1\n/);
-  await question.accept();
+  await answerScriptDialog(app, true, { timeout: 20000 });
+  assert.match((await scriptDialogTexts(app)).at(-1), /\nPalettes: 1\n/);
   await nextToast(app, "Backup restored successfully");
   await panelIdle();
   assert.equal(await count("[data-testid=export-empty]"), 0, "the whole screen once the palette is back");
@@ -494,7 +497,7 @@ test("a backup from another home is refused: backups open only on the installati
   await start(other);
   await openExport();
   await restoreFrom(copy);
-  const message = "Restore failed: Backup cannot be opened — backups open only on the installation that made them (or the file has been altered)";
+  const message = "Restore failed: Backup was made by another Pigmora installation — backups open only on the installation that made them";
   assert.deepEqual(await nextToast(app, message, { timeout: 30000 }), [message]);
   await panelIdle();
   assert.equal(await count("[data-testid=export-empty]"), 1, "nothing restored");
