@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { PNG } from "pngjs";
 import { createServer } from "vite";
-import { ROOT, answerFileDialog, keepApp, pressCtrl, sleep, waitFor } from "../harness.mjs";
+import { ROOT, answerFileDialog, keepApp, markToasts, nextToast, pressCtrl, sleep, waitFor } from "../harness.mjs";
 
 const keeper = keepApp();
 const home = keeper.home;
@@ -72,26 +72,6 @@ async function tilesAfter(before) {
   );
 }
 
-// Toasts shown so far are marked, so that a wait sees only newer ones.
-async function markToasts() {
-  await app.driver.executeScript(
-    `document.querySelectorAll("[data-sonner-toast]").forEach((t) => t.setAttribute("data-e2e-seen", ""));`,
-  );
-}
-
-async function nextToast(text) {
-  let seen = [];
-  await waitFor(
-    async () => {
-      seen = await app.driver.executeScript(
-        `return [...document.querySelectorAll("[data-sonner-toast]:not([data-e2e-seen])")].map((t) => t.textContent.trim());`,
-      );
-      return seen.includes(text);
-    },
-    { what: `the toast "${text}"` },
-  ).catch(() => assert.fail(`expected the toast "${text}", saw ${JSON.stringify(seen)}`));
-}
-
 // The palette as the open edit dialog shows it, in the shape the formatter reads.
 async function paletteShown() {
   return app.driver.executeScript(`
@@ -130,7 +110,7 @@ async function openEditor(name) {
 
 // Clicks an export button and answers the save dialog that it opens.
 async function exportThroughDialog(format, path) {
-  await markToasts();
+  await markToasts(app);
   await $(`[data-testid=palette-export-menu] [data-export-format=${format}]`).click();
   await answerFileDialog(app, SAVE_DIALOG, path);
 }
@@ -228,9 +208,9 @@ test("the generator shuffles on Space, keeps a locked color, and saves the tiles
   assert.equal(await name.getAttribute("value"), NAME);
   assert.deepEqual(await tiles(), fourth);
 
-  await markToasts();
+  await markToasts(app);
   await $("[data-testid=generator-save]").click();
-  await nextToast(`Palette "${NAME}" saved`);
+  await nextToast(app, `Palette "${NAME}" saved`);
   assert.equal(await name.getAttribute("value"), "");
   assert.deepEqual(await tiles(), fourth, "saving leaves the tiles as they are");
 
@@ -306,7 +286,7 @@ test("the JSON export goes through the save dialog into Documents/Pigmora, byte 
   const target = join(pigmora, `${SLUG}.json`);
   const started = Date.now();
   await exportThroughDialog("json", target);
-  await nextToast(`Saved to ${target}`);
+  await nextToast(app, `Saved to ${target}`);
 
   const text = readFileSync(target, "utf8");
   const file = JSON.parse(text);
@@ -322,7 +302,7 @@ test("the JSON export goes through the save dialog into Documents/Pigmora, byte 
   // Exporting again onto the same file asks first; Replace rewrites it.
   await exportThroughDialog("json", target);
   await confirmReplace();
-  await nextToast(`Saved to ${target}`);
+  await nextToast(app, `Saved to ${target}`);
   const again = JSON.parse(readFileSync(target, "utf8"));
   assert.deepEqual(readFileSync(target), Buffer.from(formatterJson(palette, again.exportedAt), "utf8"));
   assert.deepEqual(readdirSync(pigmora).sort(), [`${SLUG}.json`], "no temporary file is left behind");
@@ -339,17 +319,17 @@ test("the other text exports land byte for byte as the formatter writes them", a
   for (const [format, name, build] of cases) {
     const target = join(pigmora, name);
     await exportThroughDialog(format, target);
-    await nextToast(`Saved to ${target}`);
+    await nextToast(app, `Saved to ${target}`);
     assert.deepEqual(readFileSync(target), Buffer.from(build(palette), "utf8"), format);
   }
 });
 
 test("a cancelled dialog writes nothing and starts no download", async () => {
   const files = readdirSync(pigmora).sort();
-  await markToasts();
+  await markToasts(app);
   await $("[data-testid=palette-export-menu] [data-export-format=css]").click();
   await answerFileDialog(app, SAVE_DIALOG, null);
-  await nextToast("CSS variables exported");
+  await nextToast(app, "CSS variables exported");
   assert.deepEqual(downloads(), []);
   assert.deepEqual(readdirSync(pigmora).sort(), files);
 });
@@ -363,7 +343,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   await recordConsoleErrors();
   await exportThroughDialog("json", target);
   // The answer is the name the download was offered under, not the path.
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(app, `Saved to ${SLUG}.json`);
   const [logged, ...more] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native save failed, falling back to browser:");
   assert.ok(logged[1].includes(target), `the host's reason: ${logged[1]}`);
@@ -376,7 +356,7 @@ test("a failed write of the picked path ends in a download to Downloads, never o
   assert.equal(existsSync(target), false);
 
   await exportThroughDialog("json", target);
-  await nextToast(`Saved to ${SLUG}.json`);
+  await nextToast(app, `Saved to ${SLUG}.json`);
   const second = join(home.downloads, `${SLUG} (1).json`);
   await waitFor(() => existsSync(second) && readFileSync(second).length > 0, { what: "the second download" });
   const secondFile = JSON.parse(readFileSync(second, "utf8"));
@@ -392,7 +372,7 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   const palette = await paletteShown();
   const target = join(pigmora, `${SLUG}.png`);
   await exportThroughDialog("png", target);
-  await nextToast(`Saved to ${target}`);
+  await nextToast(app, `Saved to ${target}`);
 
   const png = PNG.sync.read(readFileSync(target));
   assert.equal(png.width, 1600);
@@ -417,7 +397,7 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   if (!lockFolder(locked)) return;
   await recordConsoleErrors();
   await exportThroughDialog("png", join(locked, `${SLUG}.png`));
-  await nextToast(`Saved to ${SLUG}.png`);
+  await nextToast(app, `Saved to ${SLUG}.png`);
   const [logged] = await app.driver.executeScript("return window.__e2eErrors");
   assert.equal(logged?.[0], "[Quorvel Save] Native binary save failed:");
   const downloaded = join(home.downloads, `${SLUG}.png`);
