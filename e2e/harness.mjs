@@ -31,7 +31,7 @@ export async function freePort() {
 
 // Waits are generous: a busy machine may take many seconds for what a quiet
 // one does at once. The error says what was awaited, and the last failure seen.
-export const WAIT = 30000;
+export const WAIT = 60000;
 async function waitFor(check, { timeout = WAIT, interval = 50, what = "condition" } = {}) {
   const started = Date.now();
   let lastError = null;
@@ -690,28 +690,45 @@ export async function saveIntoFolder(session, title, folder, { timeout = WAIT } 
 }
 
 // Toasts shown so far are marked, so that `nextToast` sees only newer ones.
+// From then on every toast that comes is kept, also once it has gone again:
+// on a busy machine a toast can come and go between two looks.
 export async function markToasts(session) {
   await session.driver.executeScript(
-    `document.querySelectorAll("[data-sonner-toast]").forEach((t) => t.setAttribute("data-e2e-seen", ""));`,
+    `document.querySelectorAll("[data-sonner-toast]").forEach((t) => t.setAttribute("data-e2e-seen", ""));
+     window.__e2eToasts = [];
+     if (!window.__e2eToastWatch) {
+       window.__e2eToastWatch = new MutationObserver((changes) => {
+         for (const change of changes)
+           for (const node of change.addedNodes) {
+             if (!(node instanceof Element)) continue;
+             const found = node.matches("[data-sonner-toast]") ? [node] : [...node.querySelectorAll("[data-sonner-toast]")];
+             for (const t of found) if (!t.hasAttribute("data-e2e-seen") && !window.__e2eToasts?.includes(t)) window.__e2eToasts?.push(t);
+           }
+       });
+       window.__e2eToastWatch.observe(document.body, { childList: true, subtree: true });
+     }`,
   );
 }
 
-// The texts of the toasts shown since the last `markToasts`.
+// The texts of the toasts shown since the last `markToasts`, those still
+// shown and those gone.
 export async function newToasts(session) {
   return session.driver.executeScript(
-    `return [...document.querySelectorAll("[data-sonner-toast]:not([data-e2e-seen])")].map((t) => t.textContent.trim());`,
+    `const shown = [...document.querySelectorAll("[data-sonner-toast]:not([data-e2e-seen])")];
+     const all = [...(window.__e2eToasts ?? []).filter((t) => !t.isConnected || !t.hasAttribute("data-e2e-seen")), ...shown];
+     return [...new Set(all)].map((t) => t.textContent.trim());`,
   );
 }
 
-// Waits for a toast with exactly `text` among those shown since `markToasts`;
-// answers all of them.
+// Waits for a toast with exactly `text` (or one that matches the pattern `text`)
+// among those shown since `markToasts`; answers all of them.
 export async function nextToast(session, text, { timeout = WAIT } = {}) {
   let seen = [];
   try {
     await waitFor(
       async () => {
         seen = await newToasts(session);
-        return seen.includes(text);
+        return seen.some((t) => (typeof text === "string" ? t === text : text.test(t)));
       },
       { timeout, what: `the toast "${text}"` },
     );
