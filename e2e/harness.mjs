@@ -986,3 +986,20 @@ export async function waitForEqual(get, expected, what) {
     assert.deepEqual(last, expected, what);
   }
 }
+
+// Clicks `css` until `shows` is in the page (a dialog it opens, say): a click
+// that a busy page lost is given again.
+export async function clickUntil(session, css, shows, what = shows) {
+  let clickedAt = 0;
+  await waitFor(
+    async () => {
+      if (await countOf(session, shows)) return true;
+      if (Date.now() - clickedAt > 3000) {
+        clickedAt = Date.now();
+        await clickOn(session, css);
+      }
+      return (await countOf(session, shows)) > 0;
+    },
+    { what, interval: 200 },
+  );
+}

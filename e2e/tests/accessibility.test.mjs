@@ -5,7 +5,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
-import { appPerTest, countOf, openModule, pasteInto, storedWorkspace, waitFor, waitForEqual } from "../harness.mjs";
+import { appPerTest, clickOn, countOf, openModule, pasteInto, storedWorkspace, waitFor, waitForEqual } from "../harness.mjs";
 
 let app;
 const keeper = appPerTest({ tidy: true }, (live) => (app = live));
@@ -78,15 +78,15 @@ test("pairs are graded on the unrounded ratio and shown with two decimals", asyn
 test("swap twice restores the pair; an applied suggestion meets its target; random and a new visit clear it", async () => {
   await open();
   await setPair("#888888", "#ffffff");
-  await $("[data-testid=a11y-swap]").click();
+  await clickOn(app, "[data-testid=a11y-swap]");
   await waitFor(async () => JSON.stringify(await pair()) === JSON.stringify(["#ffffff", "#888888"]), { what: "the swapped pair" });
-  await $("[data-testid=a11y-swap]").click();
+  await clickOn(app, "[data-testid=a11y-swap]");
   await waitFor(async () => JSON.stringify(await pair()) === JSON.stringify(["#888888", "#ffffff"]), { what: "the pair back" });
 
   // Gray on white can reach AA: whatever the walk, the color it leads to meets it.
   async function reachAA() {
     await setPair("#888888", "#ffffff");
-    await $("[data-testid=a11y-reach-aa]").click();
+    await clickOn(app, "[data-testid=a11y-reach-aa]");
     await waitFor(async () => (await countOf(app, "[data-testid=a11y-suggestion]")) || (await pair())[0] !== "#888888", {
       what: "a suggestion, or the foreground changed",
     });
@@ -94,7 +94,7 @@ test("swap twice restores the pair; an applied suggestion meets its target; rand
   }
   if (await reachAA()) {
     const suggested = (await (await $("[data-testid=a11y-suggestion-hex]")).getText()).toLowerCase();
-    await $("[data-testid=a11y-apply]").click();
+    await clickOn(app, "[data-testid=a11y-apply]");
     await waitFor(async () => (await countOf(app, "[data-testid=a11y-suggestion]")) === 0, { what: "the card to go after Apply" });
     assert.equal((await pair())[0].toLowerCase(), suggested);
   }
@@ -105,10 +105,10 @@ test("swap twice restores the pair; an applied suggestion meets its target; rand
   // Random and Swap take a suggestion away.
   for (const button of ["a11y-random", "a11y-swap"]) {
     if (!(await reachAA())) break;
-    await $(`[data-testid=${button}]`).click();
+    await clickOn(app, `[data-testid=${button}]`);
     await waitFor(async () => (await countOf(app, "[data-testid=a11y-suggestion]")) === 0, { what: `the card to go after ${button}` });
   }
-  await $("[data-testid=a11y-random]").click();
+  await clickOn(app, "[data-testid=a11y-random]");
   const random = await pair();
   assert.ok(random.every((h) => /^#[0-9a-f]{6}$/.test(h)), JSON.stringify(random));
 

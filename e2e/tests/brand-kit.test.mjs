@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { marked } from "marked";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
   chooseOption,
   closePopover,
   countOf,
@@ -43,7 +44,7 @@ async function newKit() {
 
 // Sets a role's color through its tile's popover, as the system chooser does.
 async function setRole(role, hex) {
-  await $(`[data-testid=brand-role-tile][data-role=${role}]`).click();
+  await clickOn(app, `[data-testid=brand-role-tile][data-role=${role}]`);
   await waitFor(() => countOf(app, "[data-testid=brand-role-color]"), { what: `the ${role} chooser` });
   await pickNativeColor(app, "[data-testid=brand-role-color]", hex);
   await closePopover(app);
@@ -79,7 +80,7 @@ test("a kit from its defaults to its exports: roles, gradient presets, fonts, ba
     ["P → A", "linear-gradient(135deg, #112233, #778899)"],
   ];
   for (const [label, gradient] of presets) {
-    await $(`[data-testid=brand-gradient-preset][data-preset-label="${label}"]`).click();
+    await clickOn(app, `[data-testid=brand-gradient-preset][data-preset-label="${label}"]`);
     await waitForStored(app, (w) => kitOf(w, name).gradient === gradient, `the preset ${label}`);
     assert.equal(await (await $("[data-testid=brand-gradient-text]")).getText(), gradient);
   }
@@ -95,14 +96,14 @@ test("a kit from its defaults to its exports: roles, gradient presets, fonts, ba
   assert.deepEqual(kit.typography, { heading: "Playfair Display", body: "Inter", mono: "JetBrains Mono" });
 
   const before = kit;
-  await $("[data-testid=brand-regenerate]").click();
+  await clickOn(app, "[data-testid=brand-regenerate]");
   kit = kitOf(await waitForStored(app, (w) => kitOf(w, name).primary !== before.primary, "the regenerated colors"), name);
   assert.equal(kit.gradient, `linear-gradient(135deg, ${kit.primary}, ${kit.accent})`);
   for (const key of ["background", "surface", "text", "typography", "name", "id", "createdAt"]) assert.deepEqual(kit[key], before[key], key);
 
   // The exports, under names from the kit's name.
   await markToasts(app);
-  await $("[data-testid=brand-export-css]").click();
+  await clickOn(app, "[data-testid=brand-export-css]");
   await saveIntoFolder(app, "Save File", exports);
   await nextToast(app, `Saved to ${join(exports, "spring-launch-kit.css")}`);
   const [rule, ...more] = cssRules(readFileSync(join(exports, "spring-launch-kit.css"), "utf8"));
@@ -116,7 +117,7 @@ test("a kit from its defaults to its exports: roles, gradient presets, fonts, ba
   assert.equal(props["--font-heading"], '"Playfair Display", system-ui, sans-serif');
 
   await markToasts(app);
-  await $("[data-testid=brand-export-guide]").click();
+  await clickOn(app, "[data-testid=brand-export-guide]");
   await saveIntoFolder(app, "Save File", exports);
   await nextToast(app, `Saved to ${join(exports, "spring-launch-kit.md")}`);
   const tokens = marked.lexer(readFileSync(join(exports, "spring-launch-kit.md"), "utf8"));
@@ -149,11 +150,11 @@ test("delete shows the newest kit left, the last delete the empty state; a visit
   await waitFor(async () => (await activeId()) === all[0], { what: "the newest kit after coming back" });
 
   await select(1);
-  await $("[data-testid=brand-delete]").click();
+  await clickOn(app, "[data-testid=brand-delete]");
   await waitFor(async () => (await ids()).length === all.length - 1, { what: "one kit fewer" });
   await waitFor(async () => (await activeId()) === all[0], { what: "the newest kit shown after the delete" });
   for (let left = all.length - 1; left > 0; left--) {
-    await $("[data-testid=brand-delete]").click();
+    await clickOn(app, "[data-testid=brand-delete]");
     await waitFor(async () => (await countOf(app, "[data-testid=brand-list-item]")) === left - 1, { what: `${left - 1} kits left` });
   }
   await waitFor(() => countOf(app, "[data-testid=brand-empty]"), { what: "the empty state" });

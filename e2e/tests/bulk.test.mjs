@@ -9,6 +9,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import {
+  clickOn,
   chooseOption,
   countOf,
   appPerTest,
@@ -34,7 +35,7 @@ const text = async (css) => (await $(css)).getText();
 
 // Generates and waits for "<n> colors generated".
 async function generate(n) {
-  await $("[data-testid=bulk-generate]").click();
+  await clickOn(app, "[data-testid=bulk-generate]");
   await waitFor(async () => (await countOf(app, "[data-testid=bulk-generated-count]")) && (await text("[data-testid=bulk-generated-count]")) === `${n.toLocaleString("en-US")} colors generated`, {
     what: `${n} generated colors`,
   });
@@ -44,7 +45,7 @@ async function generate(n) {
 async function exportAs(label, name) {
   await chooseOption(app, "[data-testid=bulk-export-format]", label);
   await markToasts(app);
-  await $("[data-testid=bulk-export]").click();
+  await clickOn(app, "[data-testid=bulk-export]");
   await saveIntoFolder(app, "Save File", exports);
   const path = join(exports, name);
   await nextToast(app, `Saved to ${path}`);
@@ -130,7 +131,7 @@ test("colors saved as palettes of 20: the last part first, without names", async
   const before = await waitForStored(app, () => true, "the workspace");
 
   await markToasts(app);
-  await $("[data-testid=bulk-save-palettes]").click();
+  await clickOn(app, "[data-testid=bulk-save-palettes]");
   await nextToast(app, "Saved 3 palettes (50 colors total)");
   const s = await waitForStored(app, (w) => w.palettes.length === before.palettes.length + 3, "three new palettes");
   const added = s.palettes.slice(0, 3);
@@ -144,7 +145,7 @@ test("colors saved as palettes of 20: the last part first, without names", async
   assert.equal(new Set(all).size, 50, "fifty different colors, each once");
 
   await markToasts(app);
-  await $("[data-testid=bulk-copy-all]").click();
+  await clickOn(app, "[data-testid=bulk-copy-all]");
   await nextToast(app, "Copied 50 hex codes to clipboard");
   const swatch = await $("[data-testid=bulk-swatch]");
   const hex = (await swatch.getAttribute("data-hex")).toUpperCase();
@@ -157,7 +158,7 @@ test("colors saved as palettes of 20: the last part first, without names", async
 
 test("the gradient strategy keeps between 2 and 6 stops; every strategy is offered", async () => {
   await open();
-  await $("[data-testid=bulk-strategy]").click();
+  await clickOn(app, "[data-testid=bulk-strategy]");
   await waitFor(() => countOf(app, "[role=listbox] [role=option]"), { what: "the strategy list" });
   assert.deepEqual(await textsOf(app, "[role=listbox] [role=option]"), [
     "HSL Spectrum (evenly distributed)",
@@ -174,19 +175,19 @@ test("the gradient strategy keeps between 2 and 6 stops; every strategy is offer
   assert.equal(await stops(), 2);
   assert.equal(await countOf(app, "[data-testid=bulk-stop-remove]"), 0, "no removal at 2 stops");
   for (let n = 3; n <= 6; n++) {
-    await $("[data-testid=bulk-add-stop]").click();
+    await clickOn(app, "[data-testid=bulk-add-stop]");
     await waitFor(async () => (await stops()) === n, { what: `${n} stops` });
   }
   assert.equal(await countOf(app, "[data-testid=bulk-add-stop]"), 0, "no seventh stop");
   assert.equal(await countOf(app, "[data-testid=bulk-stop-remove]"), 6);
   for (let n = 5; n >= 2; n--) {
-    await $("[data-testid=bulk-stop-remove]").click();
+    await clickOn(app, "[data-testid=bulk-stop-remove]");
     await waitFor(async () => (await stops()) === n, { what: `${n} stops` });
   }
   assert.equal(await countOf(app, "[data-testid=bulk-stop-remove]"), 0);
 
   // The gradient's colors start at the first stop.
-  await $("[data-testid=bulk-count-100]").click();
+  await clickOn(app, "[data-testid=bulk-count-100]");
   const [first] = await app.driver.executeScript(
     `return [...document.querySelectorAll("[data-testid=bulk-stops] [data-testid=bulk-stop]")].map((s) => s.dataset.hex ?? null)`,
   );

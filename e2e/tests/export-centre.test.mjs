@@ -8,6 +8,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
   chooseOption,
   countOf,
   appPerTest,
@@ -37,7 +38,7 @@ const isEnabled = (css) => $(css).then((e) => e.isEnabled());
 // Runs the export button into the exports folder under the proposed name.
 async function runExport(name) {
   await markToasts(app);
-  await $("[data-testid=export-run]").click();
+  await clickOn(app, "[data-testid=export-run]");
   await saveIntoFolder(app, "Save File", exports);
   const path = join(exports, name);
   await nextToast(app, `Saved to ${path}`);
@@ -61,7 +62,7 @@ test("a gradient-only workspace starts on the empty palette source; a gradient w
   assert.equal(await isEnabled("[data-testid=export-source-palette]"), false);
   assert.equal(await isEnabled("[data-testid=export-run]"), false);
   assert.equal(await preview(), "// Select an item to preview export");
-  await $("[data-testid=export-source-gradient]").click();
+  await clickOn(app, "[data-testid=export-source-gradient]");
   await waitFor(async () => (await isEnabled("[data-testid=export-run]")), { what: "the export button" });
   assert.deepEqual(await formats(), ["json"]);
 
@@ -100,7 +101,7 @@ test("palettes and a brand kit: each format's file is what the preview shows; th
     ["svg", "sea.svg"],
   ];
   for (const [format, name] of texts) {
-    await $(`[data-testid=export-format-${format}]`).click();
+    await clickOn(app, `[data-testid=export-format-${format}]`);
     await waitFor(async () => (await $("[data-testid=export-preview-format]").then((e) => e.getText())) === format, { what: `the ${format} preview` });
     const shown = await preview();
     assert.equal((await runExport(name)).toString("utf8"), shown, format);
@@ -109,28 +110,28 @@ test("palettes and a brand kit: each format's file is what the preview shows; th
   assert.ok(svg.width > 0 && svg.height > 0);
   assert.deepEqual(cssRules(readFileSync(join(exports, "sea.css"), "utf8"))[0].props.map(([, v]) => v), colors.map((c) => c.hex));
 
-  await $("[data-testid=export-format-png]").click();
+  await clickOn(app, "[data-testid=export-format-png]");
   await waitFor(async () => (await preview()) === "// Select an item to preview export", { what: "the PNG placeholder" });
   const png = decodePng(await runExport("sea.png"));
   assert.deepEqual([png.width, png.height], [1600, 400]);
 
   // The second palette through the item list; the format stays.
-  await $("[data-testid=export-format-json]").click();
+  await clickOn(app, "[data-testid=export-format-json]");
   await chooseOption(app, "[data-testid=export-item]", "Sky Blue");
   const sky = JSON.parse(await runExport("sky-blue.json"));
   assert.equal(sky.name, "Sky Blue");
   assert.deepEqual(sky.colors.map((c) => c.hex), ["#38bdf8", "#0284c7"]);
 
   // A brand kit: its own three formats; runs of blanks in its name become one "-".
-  await $("[data-testid=export-source-brandkit]").click();
+  await clickOn(app, "[data-testid=export-source-brandkit]");
   await waitFor(async () => JSON.stringify(await formats()) === JSON.stringify(["json", "css", "markdown"]), { what: "the brand kit's formats" });
   const kit = (await waitForStored(app, () => true, "the workspace")).brandKits[0];
-  await $("[data-testid=export-format-json]").click();
+  await clickOn(app, "[data-testid=export-format-json]");
   assert.deepEqual(JSON.parse(await runExport("acme-brand-kit.json")), kit);
-  await $("[data-testid=export-format-markdown]").click();
+  await clickOn(app, "[data-testid=export-format-markdown]");
   await waitFor(async () => (await preview()).startsWith("# Acme  Brand Kit — Brand Kit"), { what: "the guide's preview" });
   assert.equal((await runExport("acme-brand-kit.md")).toString("utf8"), await preview());
-  await $("[data-testid=export-format-css]").click();
+  await clickOn(app, "[data-testid=export-format-css]");
   const props = Object.fromEntries(cssRules((await runExport("acme-brand-kit.css")).toString("utf8"))[0].props);
   assert.equal(props["--brand-primary"], kit.primary);
 });
@@ -149,7 +150,7 @@ test("all palettes as one CSS file, in list order, and as one JSON file each", a
   const hexes = (n) => base.colors.slice(0, n).map((c) => c.hex);
 
   await markToasts(app);
-  await $("[data-testid=export-all-css]").click();
+  await clickOn(app, "[data-testid=export-all-css]");
   await saveIntoFolder(app, "Save File", exports);
   const path = join(exports, "all-palettes.css");
   await nextToast(app, `Saved to ${path}`);
@@ -164,7 +165,7 @@ test("all palettes as one CSS file, in list order, and as one JSON file each", a
   const folder = join(exports, "each");
   mkdirSync(folder);
   await markToasts(app);
-  await $("[data-testid=export-all-json]").click();
+  await clickOn(app, "[data-testid=export-all-json]");
   for (const name of ["sea.json", "sky-blue.json"]) {
     await saveIntoFolder(app, "Save File", folder);
     await waitFor(() => existsSync(join(folder, name)), { what: `${name} written` });

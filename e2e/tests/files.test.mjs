@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { createHash, randomBytes } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { answerFileDialog, invokeBytes, keepApp } from "../harness.mjs";
+import { answerFileDialogSurely, invokeBytes, keepApp } from "../harness.mjs";
 
 let app;
 const keeper = keepApp({ ready: null });
@@ -24,7 +24,8 @@ const readBytes = (path) => app.invoke("plugin:fs|read_text_file", { path, optio
 // Starts a dialog command, answers it, and gives the command's answer.
 async function pick(command, title, path, defaultPath) {
   const answer = app.invoke(command, { options: { title, defaultPath } });
-  await answerFileDialog(app, title, path);
+  // Answered again if the chooser missed the keys (none of these asks to replace).
+  await answerFileDialogSurely(app, title, path);
   return answer;
 }
 

@@ -7,6 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
   chooseOption,
   countOf,
   appPerTest,
@@ -48,9 +49,9 @@ test("a new gradient: stops, type and angle, presets, and the CSS shown, painted
   await open();
   if (await countOf(app, "[data-testid=gradient-empty]")) {
     assert.deepEqual((await textsOf(app, "[data-testid=gradient-empty] p")).slice(0, 2), ["No gradients yet", "Create your first gradient to get started."]);
-    await $("[data-testid=gradient-empty] button").click();
+    await clickOn(app, "[data-testid=gradient-empty] button");
   } else {
-    await $("[data-testid=gradient-new]").click();
+    await clickOn(app, "[data-testid=gradient-new]");
   }
   await waitFor(() => countOf(app, "[data-testid=gradient-editor]"), { what: "the editor" });
   const { id } = await edited();
@@ -59,7 +60,7 @@ test("a new gradient: stops, type and angle, presets, and the CSS shown, painted
 
   // Each new stop goes between the two middle positions.
   for (const positions of [[0, 100, 50], [0, 100, 50, 25], [0, 100, 50, 25, 38]]) {
-    await $("[data-testid=gradient-add-stop]").click();
+    await clickOn(app, "[data-testid=gradient-add-stop]");
     g = byId(await stored((w) => byId(w, id).stops.length === positions.length, `${positions.length} stops`), id);
     assert.deepEqual(g.stops.map((s) => s.position), positions);
   }
@@ -88,7 +89,7 @@ test("a new gradient: stops, type and angle, presets, and the CSS shown, painted
     ["Aurora", "linear", 45, "linear-gradient(45deg, #00c6ff 0%, #0072ff 50%, #7a60ff 100%)"],
   ];
   for (const [name, type, angle, css] of presets) {
-    await $(`[data-testid=gradient-preset][data-preset-name="${name}"]`).click();
+    await clickOn(app, `[data-testid=gradient-preset][data-preset-name="${name}"]`);
     g = byId(await stored((w) => byId(w, id).type === type && expectedCss(byId(w, id)) === css, `the preset ${name}`), id);
     assert.deepEqual([g.name, g.angle], ["My Cool Gradient", angle], name);
     assert.ok(g.stops.every((s) => /^stop_[0-9a-z]{7}$/.test(s.id)), `${name}: new stop ids`);
@@ -99,7 +100,7 @@ test("a new gradient: stops, type and angle, presets, and the CSS shown, painted
   }
 
   await markToasts(app);
-  await $("[data-testid=gradient-export]").click();
+  await clickOn(app, "[data-testid=gradient-export]");
   await saveIntoFolder(app, "Save File", exports);
   const path = join(exports, "my-cool-gradient.css");
   await nextToast(app, `Saved to ${path}`);
@@ -121,7 +122,7 @@ test("duplicate keeps the selection; delete shows the newest; the last delete sh
     const ids = await app.driver.executeScript(`return [...document.querySelectorAll("[data-testid=gradient-list-item]")].map((b) => b.dataset.gradientId)`);
     return e.id === ids[1] ? e : null;
   }, { what: "the second gradient in the editor" });
-  await $("[data-testid=gradient-duplicate]").click();
+  await clickOn(app, "[data-testid=gradient-duplicate]");
   const s = await stored((w) => w.gradients[0].name === `${source.name} (copy)`, "the copy first");
   assert.equal((await edited()).id, source.id, "the source stays selected");
 
@@ -132,10 +133,10 @@ test("duplicate keeps the selection; delete shows the newest; the last delete sh
 
   await (await app.driver.findElements(By.css("[data-testid=gradient-list-item]")))[1].click();
   await waitFor(async () => (await edited()).id === s.gradients[1].id, { what: "the second selected" });
-  await $("[data-testid=gradient-delete]").click();
+  await clickOn(app, "[data-testid=gradient-delete]");
   await waitFor(async () => (await edited()).id === s.gradients[0].id, { what: "the newest shown after the delete" });
   for (let left = s.gradients.length - 1; left > 0; left--) {
-    await $("[data-testid=gradient-delete]").click();
+    await clickOn(app, "[data-testid=gradient-delete]");
     await waitFor(async () => (await countOf(app, "[data-testid=gradient-list-item]")) === left - 1 || (left === 1 && (await countOf(app, "[data-testid=gradient-empty]"))), {
       what: `${left - 1} gradients left`,
     });

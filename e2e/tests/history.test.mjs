@@ -6,6 +6,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
   countOf,
   appPerTest,
   markToasts,
@@ -53,8 +54,8 @@ async function seedHistory() {
 
 async function filter({ search = "", kind = "all", favorites = false }) {
   await typeInto(app, "[data-testid=history-search]", search);
-  await $(`[data-testid=history-kind-${kind}]`).click();
-  if ((await $("[data-testid=history-favorites]").getAttribute("aria-pressed")) !== String(favorites)) await $("[data-testid=history-favorites]").click();
+  await clickOn(app, `[data-testid=history-kind-${kind}]`);
+  if ((await $("[data-testid=history-favorites]").getAttribute("aria-pressed")) !== String(favorites)) await clickOn(app, "[data-testid=history-favorites]");
 }
 
 test("search looks at values only; kind and favourites filter; each kind has its own row", async () => {
@@ -96,7 +97,7 @@ test("search looks at values only; kind and favourites filter; each kind has its
 
   // "View" of a palette whose palette is gone still leads to the palette manager.
   await app.driver.actions().move({ origin: await $(row("his_p2")) }).perform();
-  await $(`${row("his_p2")} [data-testid=history-view]`).click();
+  await clickOn(app, `${row("his_p2")} [data-testid=history-view]`);
   await waitFor(() => countOf(app, "[data-module=palettes] [data-testid=palette-manager]"), { what: "the palette manager" });
 
   // A new visit starts with no filter.
@@ -108,7 +109,7 @@ test("search looks at values only; kind and favourites filter; each kind has its
 test("a star stays in place and counts for the favourites filter; delete removes one; Clear all removes every entry", async () => {
   await seedHistory();
   await open();
-  await $(`${row("his_c2")} [data-testid=history-favorite]`).click();
+  await clickOn(app, `${row("his_c2")} [data-testid=history-favorite]`);
   let s = await waitForStored(app, (w) => w.history.find((h) => h.id === "his_c2")?.favorite === true, "the star");
   assert.deepEqual(s.history.map((h) => h.id), ["his_c1", "his_c2", "his_c3", "his_p1", "his_p2", "his_g1"], "starring moves nothing");
   await filter({ favorites: true });
@@ -116,14 +117,14 @@ test("a star stays in place and counts for the favourites filter; delete removes
   await filter({});
 
   await app.driver.actions().move({ origin: await $(row("his_c3")) }).perform();
-  await $(`${row("his_c3")} [data-testid=history-delete]`).click();
+  await clickOn(app, `${row("his_c3")} [data-testid=history-delete]`);
   s = await waitForStored(app, (w) => !w.history.some((h) => h.id === "his_c3"), "the entry deleted");
   assert.equal(s.history.length, 5);
 
   // With a filter hiding most rows, Clear all still clears everything.
   await filter({ kind: "gradient" });
   await markToasts(app);
-  await $("[data-testid=history-clear]").click();
+  await clickOn(app, "[data-testid=history-clear]");
   await nextToast(app, "History cleared");
   await waitForStored(app, (w) => w.history.length === 0, "an empty history");
   await waitFor(() => countOf(app, "[data-testid=history-empty]"), { what: "the empty card" });

@@ -59,7 +59,7 @@ test("an empty workspace leads to the first palette, and each edit in its dialog
   await open();
   assert.deepEqual(await textsOf(app, "[data-testid=palette-empty] p"), ["No palettes found", "Create your first palette to get started."]);
   await markToasts(app);
-  await $("[data-testid=palette-empty-new]").click();
+  await clickOn(app, "[data-testid=palette-empty-new]");
   await nextToast(app, "New palette created");
   await waitFor(() => countOf(app, "[data-testid=palette-editor]"), { what: "the edit dialog of the new palette" });
   assert.equal(await $("[data-testid=palette-name-input]").getAttribute("value"), "Palette 1");
@@ -86,7 +86,7 @@ test("an empty workspace leads to the first palette, and each edit in its dialog
   // The proposed file name comes from the name as it is now.
   await openEditor("Q3 / Brand!");
   await markToasts(app);
-  await $("[data-testid=palette-export-menu] [data-export-format=json]").click();
+  await clickOn(app, "[data-testid=palette-export-menu] [data-export-format=json]");
   await saveIntoFolder(app, "Save File", exports);
   const path = join(exports, "q3-brand.json");
   await nextToast(app, `Saved to ${path}`);
@@ -113,7 +113,7 @@ const FIXTURE = [
 
 test("search, type and favourites filter the list; duplicate, and delete only after the question", async () => {
   await open();
-  if ((await countOf(app, "article[data-testid=palette-card]")) === 0) await $("[data-testid=palette-new]").click();
+  if ((await countOf(app, "article[data-testid=palette-card]")) === 0) await clickOn(app, "[data-testid=palette-new]");
   const template = (await stored((w) => w.palettes.length > 0, "a palette to copy")).palettes[0];
   app = await seedWorkspace(keeper, (w) => ({
     ...w,
@@ -141,7 +141,7 @@ test("search, type and favourites filter the list; duplicate, and delete only af
     await typeInto(app, "[data-testid=palette-search]", search);
     await chooseOption(app, "[data-testid=palette-type-filter]", type);
     if ((await $("[data-testid=palette-favorites-filter]").getAttribute("aria-pressed")) !== String(favorites)) {
-      await $("[data-testid=palette-favorites-filter]").click();
+      await clickOn(app, "[data-testid=palette-favorites-filter]");
     }
     const what = `"${search}", ${type}, favourites ${favorites}`;
     await waitForEqual(shownNames, expected, what);
@@ -168,7 +168,7 @@ test("search, type and favourites filter the list; duplicate, and delete only af
       "This action cannot be undone. The palette will be permanently removed from your local storage.",
     ]);
     await markToasts(app);
-    await $(`[data-testid=${button}]`).click();
+    await clickOn(app, `[data-testid=${button}]`);
     await waitFor(async () => (await countOf(app, "[data-testid=palette-delete-dialog]")) === 0, { what: "the question to close" });
     if (kept) {
       assert.ok(byName(await stored(() => true, "the workspace"), "Sundown (copy)"), "kept after Cancel");
@@ -181,7 +181,7 @@ test("search, type and favourites filter the list; duplicate, and delete only af
 
 test("a palette emptied of its colors stays empty on Shuffle and exports no color", async () => {
   await open();
-  if ((await countOf(app, "article[data-testid=palette-card]")) === 0) await $("[data-testid=palette-new]").click();
+  if ((await countOf(app, "article[data-testid=palette-card]")) === 0) await clickOn(app, "[data-testid=palette-new]");
   const name = (await stored((w) => w.palettes.length > 0, "a palette")).palettes[0].name;
   await openEditor(name);
   for (let left = (await editorSwatches()).length; left > 0; left--) {

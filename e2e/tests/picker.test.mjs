@@ -9,6 +9,7 @@ import { join } from "node:path";
 import { PNG } from "pngjs";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
   countOf,
   appPerTest,
   folderIn,
@@ -47,7 +48,7 @@ const pasteHex = (text) => pasteInto(app, "[data-testid=picker-hex-input]", text
 async function saveColor(hex) {
   const before = (await history()).length;
   await pasteHex(hex);
-  await $("[data-testid=picker-save]").click();
+  await clickOn(app, "[data-testid=picker-save]");
   return waitForStored(app, (w) => w.history.length === before + 1, `${hex} saved`);
 }
 
@@ -87,7 +88,7 @@ test("typed colors set the current color; Save adds to the history each time; re
 
   for (const n of [1, 2]) {
     await markToasts(app);
-    await $("[data-testid=picker-save]").click();
+    await clickOn(app, "[data-testid=picker-save]");
     await nextToast(app, "Saved to history");
     const h = await waitForStored(app, (w) => w.history.length === start + n, `saved ${n} times`);
     assert.deepEqual(entry(h.history[0]), { kind: "color", value: "#336699", meta: { source: "manual" } });

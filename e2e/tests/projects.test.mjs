@@ -6,6 +6,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import {
+  clickOn,
+  clickUntil,
   countOf,
   appPerTest,
   markToasts,
@@ -29,15 +31,12 @@ const projectOf = (w, name) => w.projects.find((p) => p.name === name);
 const rowMetaOf = (id) =>
   app.driver.executeScript(`return document.querySelector('[data-testid=project-row][data-project-id="${id}"] [data-testid=project-row-meta]')?.textContent.trim() ?? null`);
 
-async function openDialog() {
-  await (await app.driver.findElements(By.css("[data-testid=projects-new]")))[0].click();
-  await waitFor(dialogOpen, { what: "the New Project dialog" });
-}
+const openDialog = () => clickUntil(app, "[data-testid=projects-new]", "[data-testid=new-project-dialog]", "the New Project dialog");
 
 async function selectProject(name) {
   await open();
   const id = (await waitForStored(app, (w) => projectOf(w, name), `the project ${name}`)).projects.find((p) => p.name === name).id;
-  await $(`[data-testid=project-row][data-project-id="${id}"]`).click();
+  await clickOn(app, `[data-testid=project-row][data-project-id="${id}"]`);
   await waitFor(async () => (await countOf(app, "[data-testid=project-details]")) && (await value("[data-testid=project-name-input]")) === name, { what: `the details of ${name}` });
   return id;
 }
@@ -53,7 +52,7 @@ test("the New Project dialog refuses an empty name, keeps what was typed on Canc
   for (const blank of ["", "   "]) {
     await typeInto(app, "[data-testid=new-project-name]", blank);
     await markToasts(app);
-    await $("[data-testid=new-project-create]").click();
+    await clickOn(app, "[data-testid=new-project-create]");
     await nextToast(app, "Project name is required");
     assert.ok(await dialogOpen(), "the dialog stays");
   }
@@ -61,7 +60,7 @@ test("the New Project dialog refuses an empty name, keeps what was typed on Canc
   await typeInto(app, "[data-testid=new-project-name]", "  Acme Rebrand 2026 ");
   await typeInto(app, "[data-testid=new-project-client]", "   ");
   await pasteInto(app, "[data-testid=new-project-color-text]", "#2a9d8f");
-  await $("[data-testid=new-project-cancel]").click();
+  await clickOn(app, "[data-testid=new-project-cancel]");
   await waitFor(async () => !(await dialogOpen()), { what: "the dialog to close" });
   await openDialog();
   assert.deepEqual(
@@ -71,7 +70,7 @@ test("the New Project dialog refuses an empty name, keeps what was typed on Canc
   );
 
   await markToasts(app);
-  await $("[data-testid=new-project-create]").click();
+  await clickOn(app, "[data-testid=new-project-create]");
   await nextToast(app, 'Project "Acme Rebrand 2026" created');
   await waitFor(async () => !(await dialogOpen()), { what: "the dialog to close" });
   const project = projectOf(await waitForStored(app, (w) => projectOf(w, "Acme Rebrand 2026"), "the new project"), "Acme Rebrand 2026");
@@ -87,7 +86,7 @@ test("the New Project dialog refuses an empty name, keeps what was typed on Canc
   assert.equal(await value("[data-testid=new-project-name]"), "");
   await typeInto(app, "[data-testid=new-project-name]", "Harbour");
   await typeInto(app, "[data-testid=new-project-client]", " Port Authority ");
-  await $("[data-testid=new-project-create]").click();
+  await clickOn(app, "[data-testid=new-project-create]");
   const second = projectOf(await waitForStored(app, (w) => projectOf(w, "Harbour"), "the second project"), "Harbour");
   assert.equal(second.client, "Port Authority");
   let rowMeta;
@@ -101,7 +100,7 @@ test("a project's details are edited in place; what is added from it belongs to 
   if (!(await countOf(app, "[data-testid=project-row]"))) {
     await openDialog();
     await typeInto(app, "[data-testid=new-project-name]", "Acme Rebrand 2026");
-    await $("[data-testid=new-project-create]").click();
+    await clickOn(app, "[data-testid=new-project-create]");
   }
   const name = (await waitForStored(app, (w) => w.projects.length > 0, "a project")).projects[0].name;
   const id = await selectProject(name);
@@ -124,7 +123,7 @@ test("a project's details are edited in place; what is added from it belongs to 
   ];
   for (const [button, module, ready] of adds) {
     await selectProject("Acme Spring");
-    await $(`[data-testid=${button}]`).click();
+    await clickOn(app, `[data-testid=${button}]`);
     await waitFor(() => countOf(app, `[data-module=${module}] ${ready}`), { what: `the ${module} screen after ${button}` });
   }
   const s = await waitForStored(app, (w) => w.gradients.length === before.gradients.length + 1, "the three additions");
@@ -139,11 +138,11 @@ test("a project's details are edited in place; what is added from it belongs to 
   const counts = await app.driver.executeScript(`return ["palettes", "brand-kits", "gradients"].map((k) => document.querySelector("[data-testid=project-count-" + k + "]").textContent.trim())`);
   assert.deepEqual(counts, [String(s.palettes.filter((p) => p.projectId === id).length), String(s.brandKits.filter((k) => k.projectId === id).length), "0"]);
   assert.equal(await countOf(app, "[data-testid=project-palette-row]"), s.palettes.filter((p) => p.projectId === id).length);
-  await $("[data-testid=project-palette-row]").click();
+  await clickOn(app, "[data-testid=project-palette-row]");
   await waitFor(() => countOf(app, "[data-module=palettes] [data-testid=palette-manager]"), { what: "the palette manager from the palette row" });
 
   await selectProject("Acme Spring");
-  await $("[data-testid=project-delete]").click();
+  await clickOn(app, "[data-testid=project-delete]");
   const after = await waitForStored(app, (w) => !w.projects.some((p) => p.id === id), "the project deleted");
   assert.ok(after.palettes.every((p) => p.projectId !== id), "its palettes lose the link");
   assert.equal(after.palettes.find((p) => p.id === palette.id)?.projectId, null);

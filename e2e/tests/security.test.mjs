@@ -5,7 +5,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { By } from "selenium-webdriver";
-import { AUDIT_KEY, countOf, js, appPerTest, markToasts, nextToast, openModule, storageItems, waitFor } from "../harness.mjs";
+import { AUDIT_KEY, clickOn, countOf, js, appPerTest, markToasts, nextToast, openModule, storageItems, waitFor } from "../harness.mjs";
 
 let app;
 const keeper = appPerTest({ tidy: true }, (live) => (app = live));
@@ -63,7 +63,7 @@ test("the encryption and auto-lock lines, and an idle counter that falls back wh
 test("the audit log shows the newest 50 stored entries with the chain check; a tampered entry breaks it", async () => {
   await open();
   await js(app, "localStorage.setItem(arguments[0], arguments[1])", AUDIT_KEY, JSON.stringify(chainOf(60)));
-  await $("[data-testid=security-refresh]").click();
+  await clickOn(app, "[data-testid=security-refresh]");
   await waitFor(async () => (await shownSeqs())[0] === 60, { what: "the seeded log" });
   assert.deepEqual(await shownSeqs(), Array.from({ length: 50 }, (_, i) => 60 - i));
   await waitFor(async () => (await chain()) === "CHAIN OK", { what: "CHAIN OK" });
@@ -72,15 +72,15 @@ test("the audit log shows the newest 50 stored entries with the chain check; a t
 
   const tampered = chainOf(60).map((e) => (e.seq === 30 ? { ...e, detail: "edited" } : e));
   await js(app, "localStorage.setItem(arguments[0], arguments[1])", AUDIT_KEY, JSON.stringify(tampered));
-  await $("[data-testid=security-refresh]").click();
+  await clickOn(app, "[data-testid=security-refresh]");
   await waitFor(async () => (await chain()) === "CHAIN BROKEN", { what: "CHAIN BROKEN" });
 
   // Clearing (after the question, where there is one) leaves a log that checks again.
   const old = new Set(tampered.map((e) => e.hash));
   await markToasts(app);
-  await $("[data-testid=security-clear]").click();
+  await clickOn(app, "[data-testid=security-clear]");
   await waitFor(async () => (await countOf(app, "[data-testid=security-clear-dialog]")) > 0 || (await shownSeqs())[0] !== 60, { what: "the question or the cleared list" });
-  if (await countOf(app, "[data-testid=security-clear-dialog]")) await $("[data-testid=security-clear-confirm]").click();
+  if (await countOf(app, "[data-testid=security-clear-dialog]")) await clickOn(app, "[data-testid=security-clear-confirm]");
   await nextToast(app, "Audit log cleared");
   await waitFor(async () => (await chain()) === "CHAIN OK", { what: "CHAIN OK after the clear" });
   assert.ok((await storedLog()).every((e) => !old.has(e.hash)), "no old entry left");
@@ -91,9 +91,9 @@ test('"Lock now" locks the studio; after unlocking the first refresh lists the l
   for (const button of ["security-encryption-lock", "security-autolock-lock"]) {
     await open();
     const before = (await storedLog()).length;
-    await $(`[data-testid=${button}]`).click();
+    await clickOn(app, `[data-testid=${button}]`);
     await waitFor(() => countOf(app, "[data-slot=lock-screen]"), { what: `the lock screen from ${button}` });
-    await $("[data-slot=lock-screen] button").click();
+    await clickOn(app, "[data-slot=lock-screen] button");
     await waitFor(() => countOf(app, "[data-testid=security-screen] [data-testid=security-audit]"), { what: "the security center after unlocking" });
     const log = await waitFor(async () => {
       const l = await storedLog();

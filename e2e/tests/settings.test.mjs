@@ -6,6 +6,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
 import {
+  clickOn,
+  clickUntil,
   AUDIT_KEY,
   WORKSPACE_KEY,
   chooseOption,
@@ -39,13 +41,13 @@ test("the theme buttons, the accent text, the switches and the generation defaul
 
   const theme = await rootClass();
   const other = theme === "dark" ? "light" : "dark";
-  await $(`[data-testid=settings-theme-${theme}]`).click();
+  await clickOn(app, `[data-testid=settings-theme-${theme}]`);
   await new Promise((r) => setTimeout(r, 600));
   assert.equal(await rootClass(), theme, "the current theme's button changes nothing");
-  await $(`[data-testid=settings-theme-${other}]`).click();
+  await clickOn(app, `[data-testid=settings-theme-${other}]`);
   await waitForStored(app, (w) => w.theme === other, `the ${other} theme`);
   assert.equal(await rootClass(), other);
-  await $(`[data-testid=settings-theme-${theme}]`).click();
+  await clickOn(app, `[data-testid=settings-theme-${theme}]`);
   await waitForStored(app, (w) => w.theme === theme, `the ${theme} theme again`);
 
   // Accent text: only a color is stored, with "#" put in front.
@@ -70,9 +72,9 @@ test("the theme buttons, the accent text, the switches and the generation defaul
 
   for (const [css, field] of [["settings-show-hex", "showHexOnSwatch"], ["settings-reduce-motion", "reduceMotion"]]) {
     const before = (await storedWorkspace(app)).settings[field];
-    await $(`[data-testid=${css}]`).click();
+    await clickOn(app, `[data-testid=${css}]`);
     await settings((s) => s[field] === !before, `${field} switched`);
-    await $(`[data-testid=${css}]`).click();
+    await clickOn(app, `[data-testid=${css}]`);
     await settings((s) => s[field] === before, `${field} back`);
   }
 
@@ -105,9 +107,9 @@ test("the auto-lock timeout reads Never at 0, survives a restart, and the sessio
   await open();
   assert.equal(await $("[data-testid=settings-autolock-value]").then((e) => e.getText()), "5 min");
 
-  await $("[data-testid=settings-lock-now]").click();
+  await clickOn(app, "[data-testid=settings-lock-now]");
   await waitFor(() => countOf(app, "[data-slot=lock-screen]"), { what: "the lock screen" });
-  await $("[data-slot=lock-screen] button").click();
+  await clickOn(app, "[data-slot=lock-screen] button");
   await open();
   // Back to manual only, for the tests after this one.
   await (await $("[data-testid=settings-autolock] [role=slider]")).sendKeys(Key.HOME);
@@ -146,15 +148,13 @@ test("the storage figures and the fixed lists; Reset all data empties the worksp
 
   // Cancel keeps everything; "Reset everything" starts the studio empty.
   const audit = JSON.parse(items[AUDIT_KEY]);
-  await $("[data-testid=settings-reset]").click();
-  await waitFor(() => countOf(app, "[data-testid=settings-reset-dialog]"), { what: "the reset question" });
-  await $("[data-testid=settings-reset-cancel]").click();
+  await clickUntil(app, "[data-testid=settings-reset]", "[data-testid=settings-reset-dialog]", "the reset question");
+  await clickOn(app, "[data-testid=settings-reset-cancel]");
   await waitFor(async () => (await countOf(app, "[data-testid=settings-reset-dialog]")) === 0, { what: "the question to close" });
   assert.ok((await storageItems(app))[WORKSPACE_KEY], "kept after Cancel");
   await new Promise((r) => setTimeout(r, 300));
-  await $("[data-testid=settings-reset]").click();
-  await waitFor(() => countOf(app, "[data-testid=settings-reset-dialog]"), { what: "the reset question" });
-  await $("[data-testid=settings-reset-confirm]").click();
+  await clickUntil(app, "[data-testid=settings-reset]", "[data-testid=settings-reset-dialog]", "the reset question");
+  await clickOn(app, "[data-testid=settings-reset-confirm]");
   await waitFor(async () => (await app.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')")) === true, { what: "the studio after the reload" });
   const counts = await app.driver.executeScript(`const o = {}; for (const c of document.querySelectorAll("[data-stat]")) o[c.dataset.stat] = c.querySelector("[data-slot=stat-value]")?.textContent; return o;`);
   assert.deepEqual(counts, { Palettes: "0", Gradients: "0", Projects: "0", Favorites: "0" });
