@@ -55,22 +55,26 @@ export { waitFor };
 let xvfb = null;
 export async function ensureDisplay() {
   if (xvfb) return xvfb.display;
-  for (let n = 90 + Math.floor(Math.random() * 400); ; n++) {
-    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
-    const proc = spawn("Xvfb", [`:${n}`, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"], { stdio: "ignore" });
-    const display = `:${n}`;
-    try {
-      await waitFor(() => existsSync(`/tmp/.X11-unix/X${n}`), { what: "Xvfb" });
-    } catch (err) {
-      proc.kill();
-      throw err;
-    }
-    xvfb = { proc, display };
-    // The server must not keep the test process alive; it goes with it.
-    proc.unref();
-    process.on("exit", () => proc.kill());
-    return display;
+  // The server picks a free display itself and says which (-displayfd), so
+  // test files started side by side never share one.
+  const proc = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1920x1200x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  let said = "";
+  proc.stdout.on("data", (chunk) => (said += chunk));
+  let display;
+  try {
+    display = await waitFor(() => (/^\d+\n/.test(said) ? `:${said.trim()}` : null), { what: "Xvfb to name its display" });
+  } catch (err) {
+    proc.kill();
+    throw err;
   }
+  proc.stdout.destroy();
+  xvfb = { proc, display };
+  // The server must not keep the test process alive; it goes with it.
+  proc.unref();
+  process.on("exit", () => proc.kill());
+  return display;
 }
 
 // A fresh home: HOME, XDG folders, Documents and Downloads.

@@ -1,4 +1,4 @@
-// Runs every end-to-end test file, one at a time (one app per file).
+// Runs every end-to-end test file (one app per file).
 import { spawnSync } from "node:child_process";
 import { readdirSync, existsSync } from "node:fs";
 import { join } from "node:path";
@@ -15,8 +15,11 @@ const files = readdirSync(dir)
   .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
   .map((f) => join(dir, f));
 // A test that hangs ends after ten minutes instead of holding the run; the
-// others still run (each gets a live app of its own).
-const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", "--test-timeout=600000", "--test-reporter=spec", ...files], {
+// others still run (each gets a live app of its own). Files run two at a
+// time: each has its own X server, home and driver, and most of a test is
+// waiting on the app, so two share a small machine well.
+const jobs = Number(process.env.PIGMORA_E2E_JOBS) || 2;
+const result = spawnSync(process.execPath, ["--test", `--test-concurrency=${jobs}`, "--test-timeout=600000", "--test-reporter=spec", ...files], {
   stdio: "inherit",
 });
 process.exit(result.status ?? 1);
