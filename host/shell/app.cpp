@@ -115,8 +115,18 @@ static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 // ---------------------------------------------------------------------------
 // Bridge: one JSON text per call, answered with a JSON text or an error.
 
+// Answers are built in a context of our own, made once on the main thread
+// and kept for the process's life. The context a message arrives in is the
+// engine's shared one, which it drops once idle for a moment; holding it past
+// a slow command (a file dialog) made our release the last one, and tearing
+// its VM down from there crashed the process.
+static JSCContext* answer_context() {
+  static JSCContext* context = jsc_context_new();
+  return context;
+}
+
 // Never throws: a failure to build the answer is answered as an error.
-static void answer_page(WebKitScriptMessageReply* reply, JSCContext* context, const CommandResult& result) {
+static void answer_page(WebKitScriptMessageReply* reply, const CommandResult& result) {
   std::string error;
   try {
     if (auto* err = std::get_if<CommandError>(&result)) {
@@ -129,7 +139,7 @@ static void answer_page(WebKitScriptMessageReply* reply, JSCContext* context, co
       if (json.size() > kMaxAnswerBytes) {
         error = "the answer is too large";
       } else {
-        JSCValue* answer = jsc_value_new_string(context, json.c_str());
+        JSCValue* answer = jsc_value_new_string(answer_context(), json.c_str());
         webkit_script_message_reply_return_value(reply, answer);
         g_object_unref(answer);
         return;
@@ -151,16 +161,13 @@ static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, We
     return TRUE;
   }
   webkit_script_message_reply_ref(reply);
-  JSCContext* context = jsc_value_get_context(value);
-  g_object_ref(context);
   auto answered = std::make_shared<std::atomic<bool>>(false);
-  auto respond = [reply, context, answered](CommandResult result) {
+  auto respond = [reply, answered](CommandResult result) {
     if (answered->exchange(true)) return;
     // Always answered on the main thread: JSC values are made only there.
-    post_to_main([reply, context, result = std::move(result)]() mutable {
-      answer_page(reply, context, result);
+    post_to_main([reply, result = std::move(result)]() mutable {
+      answer_page(reply, result);
       webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
     });
   };
   try {
