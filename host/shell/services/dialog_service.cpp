@@ -71,6 +71,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       g_free(shown);
       g_object_unref(run->chooser);
       run->respond(fail(std::move(message)));
+      show_next_dialog();  // or every later dialog waits behind this one
       return;
     }
     // Scope first: a write that follows the answer must already pass.
