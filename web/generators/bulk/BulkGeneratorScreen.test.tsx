@@ -20,6 +20,19 @@ vi.mock("./bulkStrategies", async (importOriginal) => {
   return { ...actual, generateBulkColors: vi.fn(actual.generateBulkColors) };
 });
 
+// Counts the swatches drawn: each one asks once whether its color is light.
+const lightChecks = vi.hoisted(() => ({ count: 0 }));
+vi.mock("@/color", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("@/color")>();
+  return {
+    ...actual,
+    isLightHex: (hex: string) => {
+      lightChecks.count++;
+      return actual.isLightHex(hex);
+    },
+  };
+});
+
 installDomStubs();
 
 const { generateBulkColors } = await vi.importActual<typeof import("./bulkStrategies")>("./bulkStrategies");
@@ -403,6 +416,28 @@ describe("the swatch grid at 10,000 colors", () => {
     const last = swatches().at(-1)!;
     fireEvent.click(last);
     expect(writeText).toHaveBeenCalledWith(last.dataset.hex!.toUpperCase());
+  }, 30_000);
+
+  it("draws only the swatches that come into range as the grid scrolls", async () => {
+    const grid = await showTenThousand();
+    const shown = () => new Set(swatches().map((s) => Number(s.dataset.index)));
+    const firstRow = () => Math.min(...shown()) / COLUMNS;
+    // Half a row past a row's top, clear of the edges the range turns on.
+    const scrollToRow = (row: number) => scrollTo(grid, 4 + 52 * row + 26);
+    scrollToRow(100);
+    await waitFor(() => expect(firstRow()).toBeGreaterThan(90));
+    let row = 100;
+    for (const step of [1, 3]) {
+      const before = shown();
+      const first = firstRow();
+      lightChecks.count = 0;
+      row += step;
+      scrollToRow(row);
+      await waitFor(() => expect(firstRow()).toBe(first + step));
+      const entered = [...shown()].filter((i) => !before.has(i));
+      expect(entered).toHaveLength(step * COLUMNS);
+      expect(lightChecks.count).toBe(entered.length);
+    }
   }, 30_000);
 
   it("keeps the focused swatch in the document while it is scrolled out of view", async () => {

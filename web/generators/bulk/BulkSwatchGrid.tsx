@@ -59,6 +59,43 @@ const Swatch = memo(function Swatch({
   );
 });
 
+// A row redraws only when it enters the range or its own colors change, not on
+// every scroll step.
+const SwatchRow = memo(function SwatchRow({
+  index,
+  top,
+  columns,
+  colors,
+  onCopy,
+  showHex,
+}: {
+  index: number;
+  top: number;
+  columns: number;
+  colors: readonly string[];
+  onCopy: (hex: string) => void;
+  showHex: boolean;
+}) {
+  const start = index * columns;
+  const end = Math.min(start + columns, colors.length);
+  const cells = [];
+  for (let i = start; i < end; i++) {
+    cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
+  }
+  return (
+    <div
+      className="absolute inset-x-1 grid gap-1"
+      style={{
+        top: 0,
+        transform: `translateY(${top}px)`,
+        gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
+      }}
+    >
+      {cells}
+    </div>
+  );
+});
+
 export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   colors,
   onCopy,
@@ -105,6 +142,9 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
     rangeExtractor,
     // Until the grid is measured, show the first screenful.
     initialRect: { width: 0, height: 600 },
+    // Scroll steps are batched into the next render instead of each forcing
+    // a synchronous one while the engine is still painting the last.
+    useFlushSync: false,
   });
 
   const columnsRef = useRef(columns);
@@ -130,27 +170,17 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
         onBlur={onBlur}
       >
         <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-          {virtualizer.getVirtualItems().map((row) => {
-            const start = row.index * columns;
-            const end = Math.min(start + columns, colors.length);
-            const cells = [];
-            for (let i = start; i < end; i++) {
-              cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
-            }
-            return (
-              <div
-                key={row.key}
-                className="absolute inset-x-1 grid gap-1"
-                style={{
-                  top: 0,
-                  transform: `translateY(${row.start}px)`,
-                  gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
-                }}
-              >
-                {cells}
-              </div>
-            );
-          })}
+          {virtualizer.getVirtualItems().map((row) => (
+            <SwatchRow
+              key={row.key}
+              index={row.index}
+              top={row.start}
+              columns={columns}
+              colors={colors}
+              onCopy={onCopy}
+              showHex={showHex}
+            />
+          ))}
         </div>
       </div>
       <div className="mt-3 flex shrink-0 items-center justify-between text-xs text-muted-foreground">

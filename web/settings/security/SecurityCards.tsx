@@ -1,6 +1,6 @@
-import { useState } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { FileLock2, History, Lock, Timer, Trash2 } from "lucide-react";
-import type { AuditCheckResult, AuditEntry } from "@/store";
+import { autoLockMonitoring, lastActivityAt, type AuditCheckResult, type AuditEntry } from "@/store";
 import {
   Button,
   Dialog,
@@ -53,19 +53,34 @@ export function DataEncryptionCard({ sessionUnlocked }: { sessionUnlocked: boole
 export const idleTimeText = (seconds: number): string =>
   `${Math.floor(seconds / 60)}m ${seconds % 60}s`;
 
-export function AutoLockCard({
-  sessionUnlocked,
-  monitoring,
-  minutes,
-  idleSeconds,
-}: {
-  sessionUnlocked: boolean;
-  monitoring: boolean;
-  minutes: number;
-  idleSeconds: number;
-}) {
+const TICK_MS = 1000;
+
+const everySecond = (listener: () => void): (() => void) => {
+  const timer = setInterval(listener, TICK_MS);
+  return () => clearInterval(timer);
+};
+const readMonitoring = (): boolean => autoLockMonitoring;
+
+// The two rows that change on their own tick by themselves, so a second going
+// by redraws one line, not the screen.
+function MonitorStatusRow({ minutes }: { minutes: number }) {
+  // Read each second; redrawn only when the monitor starts or stops.
+  const monitoring = useSyncExternalStore(everySecond, readMonitoring, readMonitoring);
   // With no timeout the monitor has nothing to lock on.
   const watching = monitoring && minutes > 0;
+  return <StatusRow label="Status" value={watching ? "Monitoring activity" : "Disabled"} ok={watching} />;
+}
+
+function IdleTimeRow() {
+  const [seconds, setSeconds] = useState(0);
+  useEffect(
+    () => everySecond(() => setSeconds(Math.max(0, Math.floor((Date.now() - lastActivityAt) / 1000)))),
+    [],
+  );
+  return <StatusRow label="Idle time" value={idleTimeText(seconds)} />;
+}
+
+export function AutoLockCard({ sessionUnlocked, minutes }: { sessionUnlocked: boolean; minutes: number }) {
   return (
     <SecurityCard
       title="Auto-Lock"
@@ -74,13 +89,13 @@ export function AutoLockCard({
       testId="security-autolock"
       action={<LockNowButton unlocked={sessionUnlocked} testId="security-autolock-lock" />}
     >
-      <StatusRow label="Status" value={watching ? "Monitoring activity" : "Disabled"} ok={watching} />
+      <MonitorStatusRow minutes={minutes} />
       <StatusRow
         label="Timeout"
         value={minutes > 0 ? `${minutes} min idle` : "Never (manual only)"}
         ok={minutes > 0}
       />
-      <StatusRow label="Idle time" value={idleTimeText(idleSeconds)} />
+      <IdleTimeRow />
       <p className={footnote}>
         The studio auto-locks after the configured idle period. Configure in Settings.
       </p>

@@ -6,6 +6,18 @@ import { installAutoLockMonitor, useSecurity } from "@/store";
 import { resetStudio } from "@/shell/test-support";
 import { SecurityCenterScreen } from "./SecurityCenterScreen";
 
+// Counts the renders of every status line by label; each still draws the real row.
+const rowRenders = vi.hoisted(() => new Map<string, number>());
+vi.mock("./StatusRow", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./StatusRow")>();
+  return {
+    StatusRow: (props: Parameters<typeof real.StatusRow>[0]) => {
+      rowRenders.set(props.label, (rowRenders.get(props.label) ?? 0) + 1);
+      return real.StatusRow(props);
+    },
+  };
+});
+
 const idle = () =>
   within(screen.getByTestId("security-autolock"))
     .getAllByTestId("status-row")
@@ -40,4 +52,35 @@ it("counts idle time once a second from the first second on, and falls back afte
   } finally {
     remove();
   }
+});
+
+it("redraws only the idle line as the seconds go by, and the monitor line when the monitor stops", () => {
+  vi.useFakeTimers({ now: new Date("2026-07-03T10:00:00Z") });
+  useSecurity.setState({
+    appState: "unlocked",
+    sessionUnlocked: true,
+    autoLockMinutes: 15,
+    refreshAudit: () => new Promise<void>(() => undefined),
+  });
+  const status = () =>
+    within(screen.getByTestId("security-autolock"))
+      .getAllByTestId("status-row")
+      .find((r) => r.dataset.label === "Status")
+      ?.querySelector('[data-slot="status-value"]')?.textContent;
+  const remove = installAutoLockMonitor(window);
+  try {
+    render(<SecurityCenterScreen />);
+    // Past the first frame's audit refresh, so only the ticks are left.
+    act(() => vi.advanceTimersByTime(100));
+    expect(status()).toBe("Monitoring activity");
+    const before = new Map(rowRenders);
+    act(() => vi.advanceTimersByTime(10_000));
+    expect(idle()).toBe("0m 10s");
+    const redrawn = [...rowRenders].filter(([label, n]) => n !== before.get(label)).map(([label]) => label);
+    expect(redrawn).toEqual(["Idle time"]);
+  } finally {
+    remove();
+  }
+  act(() => vi.advanceTimersByTime(1_000));
+  expect(status()).toBe("Disabled");
 });

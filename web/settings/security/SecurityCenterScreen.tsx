@@ -2,10 +2,8 @@ import { useCallback, useEffect, useState } from "react";
 import { Building2, RefreshCw, Shield } from "lucide-react";
 import {
   BRAND,
-  autoLockMonitoring,
   clearAuditLog,
   getAuditLog,
-  lastActivityAt,
   refreshAudit,
   useSecurity,
   type AuditEntry,
@@ -15,7 +13,6 @@ import { PageHeader } from "@/shell/widgets";
 import { AuditLogCard, AutoLockCard, DataEncryptionCard } from "./SecurityCards";
 
 const SHOWN_ENTRIES = 50;
-const TICK_MS = 1000;
 
 // The log is kept in clear and may be edited by hand; a row it cannot draw is
 // left out here and still breaks the chain check.
@@ -49,17 +46,6 @@ function useAuditRefresh() {
   return [entries, refresh] as const;
 }
 
-function useIdleSeconds(): number {
-  const [seconds, setSeconds] = useState(0);
-  useEffect(() => {
-    const timer = setInterval(() => {
-      setSeconds(Math.max(0, Math.floor((Date.now() - lastActivityAt) / 1000)));
-    }, TICK_MS);
-    return () => clearInterval(timer);
-  }, []);
-  return seconds;
-}
-
 function Footer() {
   return (
     <footer
@@ -90,8 +76,6 @@ export function SecurityCenterScreen() {
   const autoLockMinutes = useSecurity((s) => s.autoLockMinutes);
   const lastAuditCheck = useSecurity((s) => s.lastAuditCheck);
   const [entries, refresh] = useAuditRefresh();
-  // Each tick redraws, which also brings the monitor's status up to date.
-  const idleSeconds = useIdleSeconds();
 
   const clearLog = () => {
     clearAuditLog();
@@ -114,12 +98,7 @@ export function SecurityCenterScreen() {
         />
         <div className="mb-4 grid grid-cols-1 gap-4 md:grid-cols-2">
           <DataEncryptionCard sessionUnlocked={sessionUnlocked} />
-          <AutoLockCard
-            sessionUnlocked={sessionUnlocked}
-            monitoring={autoLockMonitoring}
-            minutes={autoLockMinutes}
-            idleSeconds={idleSeconds}
-          />
+          <AutoLockCard sessionUnlocked={sessionUnlocked} minutes={autoLockMinutes} />
         </div>
         <AuditLogCard entries={entries} check={lastAuditCheck} onClear={clearLog} />
         <Footer />
