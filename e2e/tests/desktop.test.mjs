@@ -596,6 +596,11 @@ test("a picked file whose name is not UTF-8 gets a message and the studio lives"
   assert.match(answer.error ?? "", /^This file's name cannot be used; rename it \(caf\uFFFD\.json\)/);
   assert.notEqual(appPid(home), null, "the studio still runs");
   assert.equal((await app.invoke("app_version")).ok, "11.0.0");
+  // The refused pick lets the next dialog open.
+  const next = app.invoke("plugin:dialog|open", { options: { title: "Pick again", defaultPath: folder } });
+  const again = await waitFor(() => visibleWindows(app.display, "Pick again")[0], { what: "the next open dialog", timeout: 20000 });
+  execFileSync("xdotool", ["windowfocus", "--sync", again, "key", "Escape"], { env });
+  assert.deepEqual(await next, { ok: null });
   await stop(app);
 });
 

@@ -45,7 +45,8 @@ test("the encryption and auto-lock lines, and an idle counter that falls back wh
     ["Session", "Unlocked", "ok"],
     ["Brand binding", "SHA-256 envelope tag", "ok"],
   ]);
-  assert.deepEqual(lines.find(([l]) => l === "Status"), ["Status", "Monitoring activity", "ok"]);
+  // Auto-lock is off by default ("Never"), so nothing is being monitored.
+  assert.deepEqual(lines.find(([l]) => l === "Status"), ["Status", "Disabled", "not-ok"]);
   assert.deepEqual(lines.find(([l]) => l === "Timeout"), ["Timeout", "Never (manual only)", "not-ok"]);
   assert.equal(lines.find(([l]) => l === "Idle time")[2], null);
   const footer = await $("[data-testid=security-footer]").then((e) => e.getText());
