@@ -258,14 +258,30 @@ function dataFiles(home) {
   return out;
 }
 
+// The data folder once the first studio has written what it had pending
+// (saves follow a change by a moment, and the engine commits in batches):
+// unchanged over three seconds.
+async function settledDataFiles(home) {
+  let last = JSON.stringify(dataFiles(home));
+  let since = Date.now();
+  return waitFor(
+    () => {
+      const now = JSON.stringify(dataFiles(home));
+      if (now !== last) [last, since] = [now, Date.now()];
+      return Date.now() - since >= 3000 ? JSON.parse(now) : null;
+    },
+    { what: "the data folder to settle", timeout: 60000, interval: 250 },
+  );
+}
+
 test("a second start on the same home brings the first window to the front and writes nothing", { timeout: 240000 }, async () => {
   const home = newHome();
   const bus = await startBus(home);
   const first = await start(home, { DBUS_SESSION_BUS_ADDRESS: bus });
   await makePalettes(first, 5);
   const firstPid = appPid(home);
+  const files = await settledDataFiles(home);
   const stored = (await storageItems(first))[WORKSPACE];
-  const files = dataFiles(home);
 
   const win = await first.windowId();
   assert.ok(isViewable(first.display, win), "the first window is shown");
@@ -294,8 +310,8 @@ test("with no bus to reach the first, a second start says the studio is already 
   const home = newHome();
   const first = await start(home);
   await makePalettes(first, 2);
+  const files = await settledDataFiles(home);
   const stored = (await storageItems(first))[WORKSPACE];
-  const files = dataFiles(home);
 
   const second = plainStart(home, first.display);
   const [dialog] = await waitFor(() => {
