@@ -762,7 +762,10 @@ export async function openModule(session, key, ready) {
   let clickedAt = 0;
   await waitFor(
     async () => {
-      if (await countOf(session, ready)) return true;
+      // The screen left a moment ago stays until the next one has loaded:
+      // only the screen of this module counts.
+      const shown = await js(session, `return document.querySelector("[data-module]")?.dataset.module ?? null`);
+      if (shown === key && (await countOf(session, ready))) return true;
       if (Date.now() - clickedAt > 2000) {
         clickedAt = Date.now();
         await session.driver.findElement(By.css(`button.studio-nav-item[data-module-key="${key}"]`)).click();
