@@ -33,7 +33,7 @@ const rootClass = () => app.driver.executeScript("return document.documentElemen
 const stats = () =>
   app.driver.executeScript(`const o = {}; for (const t of document.querySelectorAll("[data-testid=storage-stat]")) o[t.dataset.stat] = t.querySelector("[data-slot=stat-value]").textContent.trim(); return o;`);
 
-test("the theme buttons, the accent text, the switches and the generation defaults are stored as set", { todo: "open: after the screens were merged, the Settings screen reached after a palette command shows no Appearance controls to this test" }, async () => {
+test("the theme buttons, the accent text, the switches and the generation defaults are stored as set", async () => {
   await open();
   await runPaletteCommand(app, "action-new-palette");
   await open();
@@ -116,7 +116,7 @@ test("the auto-lock timeout reads Never at 0, survives a restart, and the sessio
   await waitFor(async () => (await $("[data-testid=settings-autolock-value]").then((e) => e.getText())) === "Never", { what: "Never again" });
 });
 
-test("the storage figures and the fixed lists; Reset all data empties the workspace and keeps the audit log", { todo: "open: after the screens were merged, the Settings screen reached after a palette command shows no Appearance controls to this test" }, async () => {
+test("the storage figures and the fixed lists; Reset all data empties the workspace and keeps the audit log", async () => {
   await open();
   await runPaletteCommand(app, "action-new-gradient");
   await open();

@@ -48,12 +48,14 @@ export function ActiveModuleView() {
   const activeModule = useStudio((s) => s.activeModule);
   const key = resolveModule(activeModule);
   const Screen = testThrowRequested() ? TestCrash : moduleScreens[key];
-  // The key remounts the screen on every switch, dropping its local state.
-  // The module's element appears with its screen: while a chunk loads the
-  // main area stays empty, so nothing finds a screen that is not there yet.
+  // A boundary of its own per module (the key also remounts the screen on
+  // every switch, dropping its local state): the screen left goes at once.
+  // Under one shared boundary React keeps it mounted, hidden and with its
+  // effects running, until the next screen's chunk has loaded. The module's
+  // element appears with its screen, so nothing finds one not there yet.
   return (
-    <Suspense fallback={<div className="h-full w-full" aria-busy="true" />}>
-      <div key={key} data-module={key} className="h-full w-full">
+    <Suspense key={key} fallback={<div className="h-full w-full" aria-busy="true" />}>
+      <div data-module={key} className="h-full w-full">
         <Screen />
       </div>
     </Suspense>

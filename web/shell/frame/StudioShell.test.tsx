@@ -76,15 +76,14 @@ describe("active module view", () => {
     renderFrame();
     const keys = ["generator", "bulk", "palettes", "gradient", "brand", "picker", "accessibility",
       "projects", "history", "export", "security", "settings", "dashboard"];
-    let previous = "dashboard";
     for (const key of keys) {
       setModule(key);
-      // Every screen but the dashboard is loaded on first use; until then the
-      // last screen stays (hidden) and the new one is not there yet.
-      expect([key, previous]).toContain(shownModule());
+      // Every screen but the dashboard is loaded on first use: until then the
+      // main area is empty. The screen left is gone at once, not kept hidden.
+      expect(document.querySelectorAll("[data-module]").length).toBeLessThanOrEqual(1);
+      expect([key, undefined]).toContain(shownModule());
       await waitFor(() => expect(document.querySelectorAll(`[data-module="${key}"]`)).toHaveLength(1), { timeout: 20_000 });
-      await waitFor(() => expect(document.querySelectorAll("[data-module]")).toHaveLength(1));
-      previous = key;
+      expect(document.querySelectorAll("[data-module]")).toHaveLength(1);
     }
   }, 60_000);
 
