@@ -279,11 +279,6 @@ static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// A pick must not outlive the page that asked for it.
-static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_STARTED) cancel_screen_pick();
-}
-
 // ---------------------------------------------------------------------------
 // Automation: only when WebKitWebDriver started this process.
 
@@ -423,7 +418,6 @@ void App::Impl::create_window() {
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
   install_view_guards(view, ctx.config.productName);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string url = wc.url.kind == config::WindowUrl::Kind::App ? scheme + "://localhost/" + wc.url.value : wc.url.value;

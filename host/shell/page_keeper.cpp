@@ -7,6 +7,7 @@
 
 #include "host/shell/access/json_limits.h"
 #include "host/shell/services/descriptor_table.h"
+#include "host/shell/services/screen_picker.h"
 
 namespace pigmora::shell {
 
@@ -71,7 +72,8 @@ void PageKeeper::remove_notices() {
 }
 
 void PageKeeper::on_load_started() {
-  // Files the old page opened are of no use to the new one.
+  // What the old page held goes with it: a pick it asked for, the files it opened.
+  cancel_screen_pick();
   DescriptorTable::process()->close_all();
 }
 
