@@ -391,11 +391,7 @@ void App::Impl::create_window() {
   std::string script = bridge_script(key, bridgeStorage, kOrigin);
   for (auto& s : bridgeStorage.secrets) std::fill(s.begin(), s.end(), '\0');
   // Pages of any other origin never get the script, so never the key.
-  const std::string appPages = std::string(kOrigin) + "/*";
-  const gchar* const allowList[] = {appPages.c_str(), nullptr};
-  WebKitUserScript* userScript =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  WebKitUserScript* userScript = app_page_script(script, kOrigin);
   webkit_user_content_manager_add_script(content, userScript);
   webkit_user_script_unref(userScript);
   // The script text holds the secret; drop our copy of it.
