@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "host/assets/asset_table.h"
+#include "host/common/secure_random.h"
 #include "host/config/app_context.h"
 #include "host/config/identity.h"
 #include "host/shell/access/json_limits.h"
@@ -389,13 +390,13 @@ void App::Impl::create_window() {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handlerName.c_str(), nullptr);
   BridgeStorage bridgeStorage{secrets.known, secrets.fresh, secrets.problems};
   std::string script = bridge_script(key, bridgeStorage, kOrigin);
-  for (auto& s : bridgeStorage.secrets) std::fill(s.begin(), s.end(), '\0');
+  for (auto& s : bridgeStorage.secrets) wipe_secret(s);
   // Pages of any other origin never get the script, so never the key.
   WebKitUserScript* userScript = app_page_script(script, kOrigin);
   webkit_user_content_manager_add_script(content, userScript);
   webkit_user_script_unref(userScript);
   // The script text holds the secret; drop our copy of it.
-  std::fill(script.begin(), script.end(), '\0');
+  wipe_secret(script);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -593,7 +594,7 @@ Result<std::monostate> App::run() {
   }
   {
     std::lock_guard lock(impl.secretsMutex);
-    for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+    for (auto& s : impl.secrets.known) wipe_secret(s);
   }
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};

@@ -1,9 +1,8 @@
 #include "host/shell/bridge_script.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
+#include "host/common/secure_random.h"
 #include "host/shell/access/json_limits.h"
 
 namespace pigmora::shell {
@@ -91,7 +90,7 @@ std::string bridge_script(std::string_view requestKey, const BridgeStorage& stor
   nlohmann::json data{{"secrets", storage.secrets}, {"fresh", storage.fresh}, {"problems", storage.problems}};
   std::string text = dump_answer(data);
   replace_all(script, "__STORAGE__", text);
-  std::fill(text.begin(), text.end(), '\0');
+  wipe_secret(text);
   return script;
 }
 
