@@ -8,6 +8,7 @@
 #include "host/common/secure_random.h"
 #include "host/assets/content_type.h"
 #include "host/assets/text.h"
+#include "host/common/utf8.h"
 
 namespace pigmora::assets {
 

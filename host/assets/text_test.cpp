@@ -1,4 +1,5 @@
 #include "host/assets/text.h"
+#include "host/common/utf8.h"
 
 #include <gtest/gtest.h>
 

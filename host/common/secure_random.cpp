@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace pigmora {
@@ -17,6 +18,10 @@ void fill_secure_random(std::span<std::uint8_t> out) {
     }
     filled += static_cast<std::size_t>(n);
   }
+}
+
+void wipe_secret(std::span<char> bytes) {
+  if (!bytes.empty()) explicit_bzero(bytes.data(), bytes.size());
 }
 
 }  // namespace pigmora

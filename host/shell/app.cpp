@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "host/assets/asset_table.h"
+#include "host/common/secure_random.h"
 #include "host/config/app_context.h"
 #include "host/config/identity.h"
 #include "host/shell/access/json_limits.h"
@@ -279,11 +280,6 @@ static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// A pick must not outlive the page that asked for it.
-static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_STARTED) cancel_screen_pick();
-}
-
 // ---------------------------------------------------------------------------
 // Automation: only when WebKitWebDriver started this process.
 
@@ -394,17 +390,13 @@ void App::Impl::create_window() {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, handlerName.c_str(), nullptr);
   BridgeStorage bridgeStorage{secrets.known, secrets.fresh, secrets.problems};
   std::string script = bridge_script(key, bridgeStorage, kOrigin);
-  for (auto& s : bridgeStorage.secrets) std::fill(s.begin(), s.end(), '\0');
+  for (auto& s : bridgeStorage.secrets) wipe_secret(s);
   // Pages of any other origin never get the script, so never the key.
-  const std::string appPages = std::string(kOrigin) + "/*";
-  const gchar* const allowList[] = {appPages.c_str(), nullptr};
-  WebKitUserScript* userScript =
-      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  WebKitUserScript* userScript = app_page_script(script, kOrigin);
   webkit_user_content_manager_add_script(content, userScript);
   webkit_user_script_unref(userScript);
   // The script text holds the secret; drop our copy of it.
-  std::fill(script.begin(), script.end(), '\0');
+  wipe_secret(script);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -423,7 +415,6 @@ void App::Impl::create_window() {
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
   install_view_guards(view, ctx.config.productName);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string url = wc.url.kind == config::WindowUrl::Kind::App ? scheme + "://localhost/" + wc.url.value : wc.url.value;
@@ -603,7 +594,7 @@ Result<std::monostate> App::run() {
   }
   {
     std::lock_guard lock(impl.secretsMutex);
-    for (auto& s : impl.secrets.known) std::fill(s.begin(), s.end(), '\0');
+    for (auto& s : impl.secrets.known) wipe_secret(s);
   }
   if (!impl.setupError.empty()) return {impl.setupError};
   if (status != 0) return {std::string("the event loop ended with status ") + std::to_string(status)};

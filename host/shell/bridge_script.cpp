@@ -1,8 +1,9 @@
 #include "host/shell/bridge_script.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
+
+#include "host/common/secure_random.h"
+#include "host/shell/access/json_limits.h"
 
 namespace pigmora::shell {
 
@@ -87,9 +88,9 @@ std::string bridge_script(std::string_view requestKey, const BridgeStorage& stor
   replace_all(script, "__ORIGIN__", nlohmann::json(std::string(origin)).dump());
   replace_all(script, "__KEY__", nlohmann::json(std::string(requestKey)).dump());
   nlohmann::json data{{"secrets", storage.secrets}, {"fresh", storage.fresh}, {"problems", storage.problems}};
-  std::string text = data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text = dump_answer(data);
   replace_all(script, "__STORAGE__", text);
-  std::fill(text.begin(), text.end(), '\0');
+  wipe_secret(text);
   return script;
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/shell/access/json_limits.h"
 #include "host/shell/services/descriptor_table.h"
+#include "host/shell/services/screen_picker.h"
 
 namespace pigmora::shell {
 
@@ -23,6 +24,13 @@ void process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason
 }
 
 }  // namespace
+
+WebKitUserScript* app_page_script(const std::string& source, const std::string& origin) {
+  const std::string pattern = origin + "/*";
+  const char* const allow[] = {pattern.c_str(), nullptr};
+  return webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+}
 
 PageKeeper::PageKeeper(WebKitWebView* view, WebKitUserContentManager* content, GtkWidget* window,
                        std::string startUrl, std::string productName, std::string origin)
@@ -56,10 +64,7 @@ void PageKeeper::install_notices() {
   const std::string source =
       "Object.defineProperty(window, \"__pigmoraHostNotices\", { value: Object.freeze(" + dump_answer(notices_) +
       "), writable: false, configurable: false, enumerable: false });";
-  const std::string pattern = origin_ + "/*";
-  const char* allow[] = {pattern.c_str(), nullptr};
-  script_ = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  script_ = app_page_script(source, origin_);
   webkit_user_content_manager_add_script(content_, script_);
 }
 
@@ -71,7 +76,8 @@ void PageKeeper::remove_notices() {
 }
 
 void PageKeeper::on_load_started() {
-  // Files the old page opened are of no use to the new one.
+  // What the old page held goes with it: a pick it asked for, the files it opened.
+  cancel_screen_pick();
   DescriptorTable::process()->close_all();
 }
 

@@ -16,6 +16,10 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace pigmora::shell {
 
+// A script run at document start in the top frame of the app's own pages
+// (`origin`) only; pages of any other origin never get it.
+WebKitUserScript* app_page_script(const std::string& source, const std::string& origin);
+
 class PageKeeper {
  public:
   static constexpr int kMaxCrashes = 3;

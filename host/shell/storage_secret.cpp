@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace pigmora::shell {
@@ -37,8 +36,6 @@ std::string fresh_secret() {
   }
   return out;
 }
-
-void wipe(std::string& text) { std::fill(text.begin(), text.end(), '\0'); }
 
 void add_known(StorageSecrets& secrets, const std::string& secret) {
   if (std::find(secrets.known.begin(), secrets.known.end(), secret) == secrets.known.end())
@@ -82,7 +79,7 @@ void read_keyring(StorageSecrets& secrets) {
   } else {
     secrets.problems.push_back("The keyring's \"Pigmora workspace key\" item is not a key Pigmora can use");
   }
-  wipe(text);
+  wipe_secret(text);
 }
 
 std::string describe(const std::filesystem::path& file, int error) {
@@ -115,12 +112,12 @@ void read_file(const std::filesystem::path& file, StorageSecrets& secrets) {
     if (n <= 0 || text.size() > 64 * 1024) break;
     text.append(chunk, static_cast<std::size_t>(n));
   }
-  std::memset(chunk, 0, sizeof chunk);
+  wipe_secret(chunk);
   if (failure == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
   ::close(fd);
   if (failure != 0) {
     secrets.problems.push_back(describe(file, failure));
-    wipe(text);
+    wipe_secret(text);
     return;
   }
   std::vector<std::string> found;
@@ -135,7 +132,7 @@ void read_file(const std::filesystem::path& file, StorageSecrets& secrets) {
     }
     start = end + 1;
   }
-  wipe(text);
+  wipe_secret(text);
   if (damaged || found.empty()) {
     secrets.problems.push_back("The key file " + file.string() + " does not hold a key Pigmora can use");
     return;
@@ -156,7 +153,7 @@ std::string write_file(const std::filesystem::path& file, const std::vector<std:
   std::string text;
   for (const auto& l : lines) text += l + "\n";
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-  wipe(text);
+  wipe_secret(text);
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
     ::unlink(tmp.c_str());
