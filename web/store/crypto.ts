@@ -104,9 +104,20 @@ export async function unlockWithSecret(secret: string, salt?: string | null): Pr
     return;
   }
   const saltBytes = salt ? base64ToBytes(salt) : randomBytes(SALT_BYTES);
-  const key = await deriveKey(subtle, secret, saltBytes);
-  session = { key, salt: saltBytes };
+  openSession(await deriveKey(subtle, secret, saltBytes), saltBytes);
+}
+
+function openSession(key: CryptoKey, salt: Uint8Array<ArrayBuffer>): void {
+  session = { key, salt };
   tell("opened");
+}
+
+/**
+ * Opens the session with a key `deriveEnvelopeKey` gave for this salt (Base64),
+ * so a key the start-up already derived is not derived again.
+ */
+export function unlockWithKey(key: CryptoKey, salt: string): void {
+  openSession(key, base64ToBytes(salt));
 }
 
 /**

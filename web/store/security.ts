@@ -3,7 +3,7 @@
 import { create } from "zustand";
 import { persist, type PersistStorage } from "zustand/middleware";
 import { getAuditLog, recordAudit, verifyAuditChain } from "./audit";
-import { base64ToBytes, lockSession, unlockWithSecret } from "./crypto";
+import { base64ToBytes, hasWebCrypto, lockSession, unlockWithKey, unlockWithSecret } from "./crypto";
 import { pageStorage } from "./localStore";
 import {
   WORKSPACE_KEY,
@@ -100,28 +100,34 @@ function usableStoredSalt(): string | null {
 let sessionSecret: string | null = null;
 let storedOpens: boolean | null = null;
 
-/** The known secret that opens the stored workspace, when it takes trying. */
-async function secretForStoredWorkspace(salt: string | null): Promise<string> {
+/**
+ * The known secret that opens the stored workspace, when it takes trying,
+ * with the key the trial derived under the stored salt (null without a trial).
+ */
+async function secretForStoredWorkspace(salt: string | null): Promise<{ secret: string; key: CryptoKey | null }> {
   const secrets = knownStorageSecrets();
+  const first = { secret: secrets[0] ?? getStorageSecret(), key: null };
   storedOpens = null;
   // One secret needs no trial: the load tells whether it opens.
-  if (!salt || secrets.length < 2) return secrets[0] ?? getStorageSecret();
+  if (!salt || secrets.length < 2) return first;
   let envelope: unknown = null;
   try {
     envelope = JSON.parse(pageStorage()?.getItem(WORKSPACE_KEY) ?? "null");
   } catch {
     // the load reports it
   }
-  if (!isSealedEnvelope(envelope)) return secrets[0] ?? getStorageSecret();
+  if (!isSealedEnvelope(envelope)) return first;
   const opened = await openWithKnownSecrets(envelope, secrets);
   storedOpens = opened !== null;
-  return opened?.secret ?? secrets[0] ?? getStorageSecret();
+  return opened ?? first;
 }
 
 async function openSession(): Promise<void> {
   const salt = usableStoredSalt();
-  const secret = await secretForStoredWorkspace(salt);
-  await unlockWithSecret(secret, salt);
+  const { secret, key } = await secretForStoredWorkspace(salt);
+  // The trial's key is the session's: the same secret under the same salt.
+  if (key && salt && hasWebCrypto()) unlockWithKey(key, salt);
+  else await unlockWithSecret(secret, salt);
   sessionSecret = secret;
 }
 
