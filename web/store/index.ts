@@ -8,6 +8,8 @@ export {
   useActiveBrandKit,
   takeSnapshot,
   paletteFromImport,
+  importEntry,
+  withHistoryEntry,
   snapshotFields,
   DEFAULT_SETTINGS,
   MAX_PALETTE_COLORS,
