@@ -104,9 +104,20 @@ export async function unlockWithSecret(secret: string, salt?: string | null): Pr
     return;
   }
   const saltBytes = salt ? base64ToBytes(salt) : randomBytes(SALT_BYTES);
-  const key = await deriveKey(subtle, secret, saltBytes);
-  session = { key, salt: saltBytes };
+  openSession(await deriveKey(subtle, secret, saltBytes), saltBytes);
+}
+
+function openSession(key: CryptoKey, salt: Uint8Array<ArrayBuffer>): void {
+  session = { key, salt };
   tell("opened");
+}
+
+/**
+ * Opens the session with a key `deriveEnvelopeKey` gave for this salt (Base64),
+ * so a key the start-up already derived is not derived again.
+ */
+export function unlockWithKey(key: CryptoKey, salt: string): void {
+  openSession(key, base64ToBytes(salt));
 }
 
 /**
@@ -144,34 +155,47 @@ export function sessionSalt(): string | null {
   return session ? bytesToBase64(session.salt) : null;
 }
 
+// Every envelope, sealed or not, in its stored field order.
+function envelopeOf(
+  iterations: number,
+  salt: string,
+  iv: string,
+  ciphertext: string,
+  brandHash: string,
+  createdAt: number,
+): EncryptedEnvelope {
+  return { v: 1, kdf: "pbkdf2-sha256", iterations, salt, iv, ciphertext, brandHash, createdAt };
+}
+
 export async function encryptString(plain: string, brandHash: string): Promise<EncryptedEnvelope> {
   // The key is taken now: a save started before a lock still finishes under it.
   const held = session;
   const createdAt = Date.now();
   if (!held || !subtle || !hasRandomBytes) {
-    return {
-      v: 1,
-      kdf: "pbkdf2-sha256",
-      iterations: 0,
-      salt: held ? bytesToBase64(held.salt) : "",
-      iv: "",
-      ciphertext: bytesToBase64(encoder.encode(plain)),
-      brandHash,
-      createdAt,
-    };
+    const salt = held ? bytesToBase64(held.salt) : "";
+    return envelopeOf(0, salt, "", bytesToBase64(encoder.encode(plain)), brandHash, createdAt);
   }
   const iv = randomBytes(IV_BYTES);
   const sealed = await subtle.encrypt({ name: "AES-GCM", iv }, held.key, encoder.encode(plain));
-  return {
-    v: 1,
-    kdf: "pbkdf2-sha256",
-    iterations: KDF_ITERATIONS,
-    salt: bytesToBase64(held.salt),
-    iv: bytesToBase64(iv),
-    ciphertext: bytesToBase64(new Uint8Array(sealed)),
+  return envelopeOf(
+    KDF_ITERATIONS,
+    bytesToBase64(held.salt),
+    bytesToBase64(iv),
+    bytesToBase64(new Uint8Array(sealed)),
     brandHash,
     createdAt,
-  };
+  );
+}
+
+const AES_GCM_TAG_BYTES = 16;
+const base64Length = (bytes: number): number => 4 * Math.ceil(bytes / 3);
+
+/** Characters of the JSON text of the envelope that `encryptString` seals `plain` into. */
+export function sealedEnvelopeLength(plain: string, brandHash: string): number {
+  const salt = "x".repeat(base64Length(SALT_BYTES));
+  const iv = "x".repeat(base64Length(IV_BYTES));
+  const shell = JSON.stringify(envelopeOf(KDF_ITERATIONS, salt, iv, "", brandHash, Date.now()));
+  return shell.length + base64Length(encoder.encode(plain).length + AES_GCM_TAG_BYTES);
 }
 
 export async function decryptString(envelope: EncryptedEnvelope | null | undefined): Promise<string> {

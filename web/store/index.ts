@@ -8,6 +8,8 @@ export {
   useActiveBrandKit,
   takeSnapshot,
   paletteFromImport,
+  importEntry,
+  withHistoryEntry,
   snapshotFields,
   DEFAULT_SETTINGS,
   MAX_PALETTE_COLORS,
@@ -20,8 +22,7 @@ export {
   isSessionUnlocked,
   encryptString,
   decryptString,
-  decryptWithKey,
-  deriveEnvelopeKey,
+  base64ToBytes,
   hasWebCrypto,
   sessionSalt,
   KDF_ITERATIONS,
@@ -39,7 +40,7 @@ export {
   SAVE_DELAY_MS,
 } from "./persistence";
 export { getStorageSecret, readStoredSalt, knownStorageSecrets } from "./secret";
-export { openWithKnownSecrets, isSealedEnvelope } from "./secretTrial";
+export { decryptWithSecret, openWithKnownSecrets, isSealedEnvelope } from "./secretTrial";
 export { workspaceFit, storedEnvelopeLength, LOCAL_STORAGE_CHARS } from "./storageBudget";
 export type { StorageFit } from "./storageBudget";
 export {

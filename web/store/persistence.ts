@@ -201,6 +201,20 @@ export async function loadEncryptedState(): Promise<boolean> {
   return (await loadStoredWorkspace()) === "loaded";
 }
 
+const SET_ASIDE_PREFIX = `${WORKSPACE_KEY}-unreadable-`;
+
+/** The keys of every copy set aside by `setAsideStoredWorkspace`, in storage order. */
+export function setAsideWorkspaceKeys(): string[] {
+  const storage = pageStorage();
+  if (!storage) return [];
+  const keys: string[] = [];
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key?.startsWith(SET_ASIDE_PREFIX)) keys.push(key);
+  }
+  return keys;
+}
+
 /**
  * Copies the stored item under a key of its own and removes it, so auto-save
  * cannot overwrite a workspace that did not open. Answers the new key, or
@@ -211,9 +225,9 @@ export function setAsideStoredWorkspace(): string | null {
   const text = storage?.getItem(WORKSPACE_KEY) ?? null;
   if (!storage || text === null) return null;
   const stamp = Date.now();
-  let key = `${WORKSPACE_KEY}-unreadable-${stamp}`;
+  let key = `${SET_ASIDE_PREFIX}${stamp}`;
   for (let n = 2; storage.getItem(key) !== null; n++) {
-    key = `${WORKSPACE_KEY}-unreadable-${stamp}-${n}`;
+    key = `${SET_ASIDE_PREFIX}${stamp}-${n}`;
   }
   try {
     storage.setItem(key, text);
@@ -230,13 +244,7 @@ export function setAsideStoredWorkspace(): string | null {
 export function removeSetAsideWorkspaces(): void {
   const storage = pageStorage();
   if (!storage) return;
-  const prefix = `${WORKSPACE_KEY}-unreadable-`;
-  const keys: string[] = [];
-  for (let i = 0; i < storage.length; i++) {
-    const key = storage.key(i);
-    if (key?.startsWith(prefix)) keys.push(key);
-  }
-  for (const key of keys) storage.removeItem(key);
+  for (const key of setAsideWorkspaceKeys()) storage.removeItem(key);
 }
 
 /** Turns saving off for the rest of the page: the stored item must stay as it is. */

@@ -24,14 +24,15 @@ export async function decryptWithSecret(envelope: EncryptedEnvelope, secret: str
   return decryptWithKey(envelope, await deriveEnvelopeKey(secret, envelope.salt));
 }
 
-/** The first known secret that opens the envelope, with its plain text; null when none does. */
+/** The first known secret that opens the envelope, with its key and plain text; null when none does. */
 export async function openWithKnownSecrets(
   envelope: EncryptedEnvelope,
   secrets: readonly string[] = knownStorageSecrets(),
-): Promise<{ secret: string; plain: string } | null> {
+): Promise<{ secret: string; key: CryptoKey; plain: string } | null> {
   for (const secret of secrets) {
     try {
-      return { secret, plain: await decryptWithSecret(envelope, secret) };
+      const key = await deriveEnvelopeKey(secret, envelope.salt);
+      return { secret, key, plain: await decryptWithKey(envelope, key) };
     } catch {
       // the next one
     }

@@ -3,7 +3,7 @@
 import { create } from "zustand";
 import { persist, type PersistStorage } from "zustand/middleware";
 import { getAuditLog, recordAudit, verifyAuditChain } from "./audit";
-import { base64ToBytes, lockSession, unlockWithSecret } from "./crypto";
+import { base64ToBytes, hasWebCrypto, lockSession, unlockWithKey, unlockWithSecret } from "./crypto";
 import { pageStorage } from "./localStore";
 import {
   WORKSPACE_KEY,
@@ -100,28 +100,34 @@ function usableStoredSalt(): string | null {
 let sessionSecret: string | null = null;
 let storedOpens: boolean | null = null;
 
-/** The known secret that opens the stored workspace, when it takes trying. */
-async function secretForStoredWorkspace(salt: string | null): Promise<string> {
+/**
+ * The known secret that opens the stored workspace, when it takes trying,
+ * with the key the trial derived under the stored salt (null without a trial).
+ */
+async function secretForStoredWorkspace(salt: string | null): Promise<{ secret: string; key: CryptoKey | null }> {
   const secrets = knownStorageSecrets();
+  const first = { secret: secrets[0] ?? getStorageSecret(), key: null };
   storedOpens = null;
   // One secret needs no trial: the load tells whether it opens.
-  if (!salt || secrets.length < 2) return secrets[0] ?? getStorageSecret();
+  if (!salt || secrets.length < 2) return first;
   let envelope: unknown = null;
   try {
     envelope = JSON.parse(pageStorage()?.getItem(WORKSPACE_KEY) ?? "null");
   } catch {
     // the load reports it
   }
-  if (!isSealedEnvelope(envelope)) return secrets[0] ?? getStorageSecret();
+  if (!isSealedEnvelope(envelope)) return first;
   const opened = await openWithKnownSecrets(envelope, secrets);
   storedOpens = opened !== null;
-  return opened?.secret ?? secrets[0] ?? getStorageSecret();
+  return opened ?? first;
 }
 
 async function openSession(): Promise<void> {
   const salt = usableStoredSalt();
-  const secret = await secretForStoredWorkspace(salt);
-  await unlockWithSecret(secret, salt);
+  const { secret, key } = await secretForStoredWorkspace(salt);
+  // The trial's key is the session's: the same secret under the same salt.
+  if (key && salt && hasWebCrypto()) unlockWithKey(key, salt);
+  else await unlockWithSecret(secret, salt);
   sessionSecret = secret;
 }
 
@@ -138,42 +144,45 @@ function problemSentences(): string {
     .join(" ");
 }
 
+function notice(
+  kind: StorageNotice["kind"],
+  reason: StorageNotice["reason"],
+  message: string,
+  setAsideKey: string | null = null,
+): StorageNotice {
+  return { kind, reason, setAsideKey, message, at: Date.now() };
+}
+
 function missingKeyNotice(stored: boolean): StorageNotice {
   const why =
     storageSecretProblems().length > 0
       ? problemSentences()
       : "Its key was not found: the keyring did not answer and there is no key file.";
-  return {
-    kind: "not-saving",
-    reason: "key-unreadable",
-    setAsideKey: null,
-    message: stored
+  return notice(
+    "not-saving",
+    "key-unreadable",
+    stored
       ? `Your saved workspace could not be opened. ${why} It was left unchanged, and changes are not saved until Pigmora is started again with its key readable.`
       : `${why} Pigmora leaves it as it is, and changes are not saved until it can be read.`,
-    at: Date.now(),
-  };
+  );
 }
 
 // The workspace opened, but a key somewhere could not be read: say what and where.
 function unreadKeyNotice(): StorageNotice {
-  return {
-    kind: "key-problem",
-    reason: "key-unreadable",
-    setAsideKey: null,
-    message: `${problemSentences()} Your workspace opened with another key; what could not be read was left as it is.`,
-    at: Date.now(),
-  };
+  return notice(
+    "key-problem",
+    "key-unreadable",
+    `${problemSentences()} Your workspace opened with another key; what could not be read was left as it is.`,
+  );
 }
 
 function unkeptNotice(error: unknown): StorageNotice {
   const detail = error instanceof Error ? error.message : String(error);
-  return {
-    kind: "not-saving",
-    reason: "key-unstored",
-    setAsideKey: null,
-    message: `The key for your workspace could not be stored (${detail}). Changes are not saved, as the next start could not open them.`,
-    at: Date.now(),
-  };
+  return notice(
+    "not-saving",
+    "key-unstored",
+    `The key for your workspace could not be stored (${detail}). Changes are not saved, as the next start could not open them.`,
+  );
 }
 
 function ignoreAuditFailure(error: unknown): void {
@@ -192,36 +201,23 @@ const NOTICE_TEXT = {
 } as const;
 
 function noticeFor(reason: "brand-mismatch" | "unreadable", setAsideKey: string | null): StorageNotice {
-  return {
-    kind: setAsideKey ? "set-aside" : "not-saving",
-    reason,
-    setAsideKey,
-    message: setAsideKey ? NOTICE_TEXT[reason] : NOTICE_TEXT.blocked,
-    at: Date.now(),
-  };
+  return setAsideKey
+    ? notice("set-aside", reason, NOTICE_TEXT[reason], setAsideKey)
+    : notice("not-saving", reason, NOTICE_TEXT.blocked);
 }
 
 function restorableNotice(count: number): StorageNotice {
-  return {
-    kind: "restorable",
-    reason: "set-aside",
-    setAsideKey: null,
-    message:
-      count === 1
-        ? "A workspace copy that was set aside earlier can be opened again."
-        : `${count} workspace copies that were set aside earlier can be opened again.`,
-    at: Date.now(),
-  };
+  return notice(
+    "restorable",
+    "set-aside",
+    count === 1
+      ? "A workspace copy that was set aside earlier can be opened again."
+      : `${count} workspace copies that were set aside earlier can be opened again.`,
+  );
 }
 
 function saveFailedNotice(): StorageNotice {
-  return {
-    kind: "save-failed",
-    reason: "write-failed",
-    setAsideKey: null,
-    message: NOTICE_TEXT.saveFailed,
-    at: Date.now(),
-  };
+  return notice("save-failed", "write-failed", NOTICE_TEXT.saveFailed);
 }
 
 // Once true, the stored workspace has been dealt with and auto-save is on.

@@ -3,13 +3,18 @@
 // offered it back.
 import { BUILD_MARKER } from "./brand";
 import { pageStorage } from "./localStore";
-import { checkSnapshot, flushPendingSave, saveEncryptedState, setAsideStoredWorkspace } from "./persistence";
+import {
+  checkSnapshot,
+  flushPendingSave,
+  saveEncryptedState,
+  setAsideStoredWorkspace,
+  setAsideWorkspaceKeys,
+} from "./persistence";
 import { WORKSPACE_KEY } from "./secret";
 import { isSealedEnvelope, openWithKnownSecrets } from "./secretTrial";
 import { snapshotFields, takeSnapshot, useStudio } from "./studio";
 import type { StudioSnapshot } from "./types";
 
-const SET_ASIDE_PREFIX = `${WORKSPACE_KEY}-unreadable-`;
 // Each trial costs a key derivation per secret; a pile beyond this waits.
 const MAX_TRIED = 20;
 
@@ -28,14 +33,7 @@ function holdsWork(snapshot: Partial<StudioSnapshot>): boolean {
 }
 
 function setAsideKeys(): string[] {
-  const storage = pageStorage();
-  if (!storage) return [];
-  const keys: string[] = [];
-  for (let i = 0; i < storage.length; i++) {
-    const key = storage.key(i);
-    if (key?.startsWith(SET_ASIDE_PREFIX)) keys.push(key);
-  }
-  return keys.sort().reverse().slice(0, MAX_TRIED);
+  return setAsideWorkspaceKeys().sort().reverse().slice(0, MAX_TRIED);
 }
 
 /** Finds the set-aside copies that open now; answers how many (empty ones do not count). */

@@ -1,7 +1,7 @@
 // How much of local storage the workspace takes once saved, so that an import
 // or a restore that could never be kept is refused before it changes anything.
 import { BUILD_MARKER } from "./brand";
-import { KDF_ITERATIONS } from "./crypto";
+import { sealedEnvelopeLength } from "./crypto";
 import { pageStorage } from "./localStore";
 import { WORKSPACE_KEY } from "./secret";
 import type { StudioSnapshot } from "./types";
@@ -11,40 +11,9 @@ export const LOCAL_STORAGE_CHARS = 5 * 1024 * 1024;
 // Left for what grows beside the workspace (audit entries, security record).
 const HEADROOM_CHARS = 32 * 1024;
 
-const AES_GCM_TAG_BYTES = 16;
-
-function utf8Length(text: string): number {
-  let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
-    const code = text.charCodeAt(i);
-    if (code < 0x80) bytes += 1;
-    else if (code < 0x800) bytes += 2;
-    else if (code >= 0xd800 && code <= 0xdbff && i + 1 < text.length) {
-      const next = text.charCodeAt(i + 1);
-      // A surrogate pair is one four-byte character; a lone half becomes U+FFFD.
-      if (next >= 0xdc00 && next <= 0xdfff) {
-        bytes += 4;
-        i++;
-      } else bytes += 3;
-    } else bytes += 3;
-  }
-  return bytes;
-}
-
 /** Characters of the stored envelope that seals this snapshot text. */
 export function storedEnvelopeLength(snapshotText: string): number {
-  const sealed = utf8Length(snapshotText) + AES_GCM_TAG_BYTES;
-  const shell = JSON.stringify({
-    v: 1,
-    kdf: "pbkdf2-sha256",
-    iterations: KDF_ITERATIONS,
-    salt: "x".repeat(24),
-    iv: "x".repeat(16),
-    ciphertext: "",
-    brandHash: BUILD_MARKER,
-    createdAt: Date.now(),
-  });
-  return shell.length + 4 * Math.ceil(sealed / 3);
+  return sealedEnvelopeLength(snapshotText, BUILD_MARKER);
 }
 
 /** Characters that the other local-storage items take. */

@@ -390,8 +390,7 @@ export const useStudio = create<StudioStore>()(
         }),
 
       pushHistory(entry) {
-        const added: HistoryEntry = { ...entry, id: makeId("his"), createdAt: now() };
-        set({ history: [added, ...get().history].slice(0, MAX_HISTORY) });
+        set({ history: withHistoryEntry(get().history, entry, now()) });
       },
 
       clearHistory: () => set({ history: [] }),
@@ -411,11 +410,7 @@ export const useStudio = create<StudioStore>()(
       importPaletteData(data) {
         const palette = paletteFromImport(data, now());
         set({ palettes: [palette, ...get().palettes] });
-        get().pushHistory({
-          kind: "palette",
-          value: palette.id,
-          meta: { name: palette.name, source: "import" },
-        });
+        get().pushHistory(importEntry(palette));
         return palette.id;
       },
 
@@ -425,6 +420,17 @@ export const useStudio = create<StudioStore>()(
     return { ...initialStudioState(), ...actions };
   }),
 );
+
+/** `history` with the entry recorded at its head, as the store records it. */
+export function withHistoryEntry(history: readonly HistoryEntry[], entry: HistoryInput, at: number): HistoryEntry[] {
+  const added: HistoryEntry = { ...entry, id: makeId("his"), createdAt: at };
+  return [added, ...history].slice(0, MAX_HISTORY);
+}
+
+/** The history entry an imported palette is recorded with. */
+export function importEntry(palette: Palette): HistoryInput {
+  return { kind: "palette", value: palette.id, meta: { name: palette.name, source: "import" } };
+}
 
 /**
  * The palette an import makes. Every color is checked before anything is

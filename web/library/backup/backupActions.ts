@@ -1,16 +1,17 @@
 // The three user actions of the import and backup panel. Each tells the user
 // how it ended and never throws.
 import {
-  MAX_HISTORY,
+  importEntry,
   paletteFromImport,
   recordAudit,
   snapshotFields,
   takeSnapshot,
   useStudio,
+  withHistoryEntry,
   workspaceFit,
   type StorageFit,
 } from "@/store";
-import type { HistoryEntry, PaletteImportData, StudioSnapshot, StudioState } from "@/store/types";
+import type { PaletteImportData, StudioSnapshot, StudioState } from "@/store/types";
 import { savedMessage } from "@/palettes/fileSaver";
 import { notify } from "@/shell/ui";
 import { createBackup, restoreBackup, type BackupMetadata } from "./backupFile";
@@ -44,18 +45,11 @@ function mustFit(what: string, snapshot: StudioSnapshot): void {
 function snapshotWithImport(state: StudioState, data: PaletteImportData): StudioSnapshot {
   const at = Date.now();
   const palette = paletteFromImport(data, at);
-  const entry: HistoryEntry = {
-    kind: "palette",
-    value: palette.id,
-    meta: { name: palette.name, source: "import" },
-    id: palette.id.replace(/^pal/, "his"),
-    createdAt: at,
-  };
   const snapshot = takeSnapshot(state);
   return {
     ...snapshot,
     palettes: [palette, ...snapshot.palettes],
-    history: [entry, ...snapshot.history].slice(0, MAX_HISTORY),
+    history: withHistoryEntry(snapshot.history, importEntry(palette), at),
   };
 }
 

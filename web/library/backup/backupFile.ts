@@ -3,14 +3,14 @@
 import {
   BUILD_MARKER,
   KDF_ITERATIONS,
-  decryptWithKey,
-  deriveEnvelopeKey,
+  base64ToBytes,
+  decryptWithSecret,
   encryptString,
+  isSealedEnvelope,
   isSessionUnlocked,
   knownStorageSecrets,
   sessionSalt,
 } from "@/store";
-import { base64ToBytes } from "@/store/crypto";
 import type { EncryptedEnvelope, StudioSnapshot } from "@/store/types";
 import { saveTextFile, type FileFilter } from "@/palettes/fileSaver";
 import { openTextFile } from "./openFile";
@@ -107,14 +107,6 @@ export const NOT_THIS_INSTALLATION =
 export const DAMAGED_PAYLOAD = "Invalid backup file — its encrypted data is damaged";
 export const LOCKED_WHILE_OPENING = "The studio locked while the backup was opening — unlock it and try again";
 
-/**
- * The storage secrets a backup of this installation can have been sealed
- * with; each is tried with the backup's own salt.
- */
-export function backupSecrets(): string[] {
-  return knownStorageSecrets();
-}
-
 const isBase64Of = (text: unknown, length: (bytes: number) => boolean): text is string => {
   if (typeof text !== "string") return false;
   try {
@@ -124,9 +116,10 @@ const isBase64Of = (text: unknown, length: (bytes: number) => boolean): text is 
   }
 };
 
-/** True when the payload is a well-formed sealed envelope, whatever key sealed it. */
-function isSealedEnvelope(payload: Record<string, unknown>): boolean {
+/** True when the payload is sealed exactly as this studio seals, whatever key sealed it. */
+function isWellFormedSeal(payload: unknown): payload is EncryptedEnvelope {
   return (
+    isSealedEnvelope(payload) &&
     payload.kdf === "pbkdf2-sha256" &&
     payload.iterations === KDF_ITERATIONS &&
     isBase64Of(payload.salt, (n) => n === 16) &&
@@ -137,29 +130,29 @@ function isSealedEnvelope(payload: Record<string, unknown>): boolean {
 }
 
 /**
- * Opens a backup's payload with the key each known secret gives with the
- * backup's own salt, so backups made before a data reset (under an earlier
- * salt) still open. A payload that is malformed, or that fails under this
- * installation's current salt, is damaged; one that fails under a salt of its
- * own was sealed by another installation.
+ * Opens a backup's payload with the key each storage secret this
+ * installation knows gives with the backup's own salt, so backups made before
+ * a data reset (under an earlier salt) still open. A payload that is
+ * malformed, or that fails under this installation's current salt, is
+ * damaged; one that fails under a salt of its own was sealed by another
+ * installation.
  */
 async function openPayload(payload: unknown, secrets: readonly string[]): Promise<string> {
   if (!isRecord(payload) || payload.v !== 1) throw new Error("Invalid envelope version");
   // The unencrypted form opens without any key, so it would let anyone hand
   // the studio a workspace; a real backup is always sealed.
   if (payload.iterations === 0) throw new Error("Backup is not encrypted — cannot restore");
-  if (!isSealedEnvelope(payload)) throw new Error(DAMAGED_PAYLOAD);
-  const envelope = payload as unknown as EncryptedEnvelope;
+  if (!isWellFormedSeal(payload)) throw new Error(DAMAGED_PAYLOAD);
   for (const secret of secrets) {
     // The studio may have locked while the dialog was open.
     if (!isSessionUnlocked()) throw new Error(LOCKED_WHILE_OPENING);
     try {
-      return await decryptWithKey(envelope, await deriveEnvelopeKey(secret, envelope.salt));
+      return await decryptWithSecret(payload, secret);
     } catch (error) {
       console.error("[Quorvel Backup] Decryption failed:", error);
     }
   }
-  throw new Error(envelope.salt === sessionSalt() ? DAMAGED_PAYLOAD : NOT_THIS_INSTALLATION);
+  throw new Error(payload.salt === sessionSalt() ? DAMAGED_PAYLOAD : NOT_THIS_INSTALLATION);
 }
 
 /** Reads a backup the user picks; null when the dialog was cancelled. */
@@ -192,7 +185,7 @@ export async function restoreBackup(): Promise<RestoredBackup | null> {
     throw new Error("Invalid backup file — no valid creation time");
   }
 
-  const plain = await openPayload(file.payload, backupSecrets());
+  const plain = await openPayload(file.payload, knownStorageSecrets());
   const data = readSnapshot(JSON.parse(plain));
   return {
     data,
