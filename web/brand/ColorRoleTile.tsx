@@ -1,5 +1,4 @@
-import { isLightHex } from "@/color";
-import { colorInputValue } from "@/gradients";
+import { colorInputValue, isLightHex } from "@/color";
 import { Popover, PopoverContent, PopoverTrigger } from "@/shell/ui";
 import { ColorFormatList } from "@/shell/widgets";
 import { cn } from "@/lib/utils";

@@ -71,6 +71,12 @@ export function typedHexValue(text: string): string | null {
   return trimmed.startsWith("#") ? trimmed : `#${trimmed}`;
 }
 
+/** A native color input only takes #rrggbb: short and alpha forms are widened or cut, anything else shows black. */
+export function colorInputValue(hex: string): string {
+  const rgb = hexToRgb(hex);
+  return rgb ? rgbToHex(rgb) : "#000000";
+}
+
 interface HueParts {
   hue: number;
   max: number;

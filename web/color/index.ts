@@ -1,5 +1,6 @@
 export type { Cmyk, Hsl, Hsv, Rgb } from "./convert";
 export {
+  colorInputValue,
   hexToRgb,
   hslToRgb,
   isValidHex,

@@ -2,7 +2,7 @@
 // it shows, so that a shuffle redraws only what depends on the seed.
 import { memo, useMemo } from "react";
 import { RefreshCwIcon } from "lucide-react";
-import { hexToRgb, rgbToHex } from "@/color";
+import { colorInputValue } from "@/color";
 import { generateHarmony } from "@/color/generate";
 import type { PaletteType } from "@/store";
 import {
@@ -34,12 +34,6 @@ import { harmonyRuleOptions, isHarmonyChoice, ruleCardOptions } from "./harmonyR
 
 /** Stable: runs one transition of the screen state. */
 export type Apply = (transition: (s: GeneratorState) => GeneratorState) => void;
-
-// A native color input only takes #rrggbb.
-function colorInputValue(hex: string): string {
-  const rgb = hexToRgb(hex);
-  return rgb ? rgbToHex(rgb) : "#000000";
-}
 
 export const RuleSelect = memo(function RuleSelect({
   id,

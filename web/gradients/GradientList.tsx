@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { gradientToCss } from "@/palettes/exportFormats";
 import type { Gradient } from "@/store/types";
 import { cn } from "@/lib/utils";
@@ -9,33 +10,50 @@ interface GradientListProps {
   onSelect: (id: string) => void;
 }
 
+// An edit replaces only the edited gradient, so a keystroke in a stop redraws
+// one item, not every preview in the list.
+const GradientListItem = memo(function GradientListItem({
+  gradient,
+  edited,
+  onSelect,
+}: {
+  gradient: Gradient;
+  edited: boolean;
+  onSelect: (id: string) => void;
+}) {
+  return (
+    <button
+      type="button"
+      data-testid="gradient-list-item"
+      data-gradient-id={gradient.id}
+      data-active={edited}
+      aria-current={edited ? "true" : undefined}
+      onClick={() => onSelect(gradient.id)}
+      className={cn(
+        "flex flex-col gap-1.5 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
+        edited && "border-highlight bg-highlight/5",
+      )}
+    >
+      <span className="h-12 w-full rounded-md" style={gradientPaint(gradientToCss(gradient))} />
+      <span className="truncate text-sm font-medium" title={gradient.name}>
+        {gradient.name}
+      </span>
+      <span className="text-[10px] text-muted-foreground">{typeLabel(gradient.type)}</span>
+    </button>
+  );
+});
+
 export function GradientList({ gradients, editedId, onSelect }: GradientListProps) {
   return (
     <div data-testid="gradient-list" className="studio-scroll flex w-48 shrink-0 flex-col gap-2 overflow-y-auto">
-      {gradients.map((gradient) => {
-        const edited = gradient.id === editedId;
-        return (
-          <button
-            key={gradient.id}
-            type="button"
-            data-testid="gradient-list-item"
-            data-gradient-id={gradient.id}
-            data-active={edited}
-            aria-current={edited ? "true" : undefined}
-            onClick={() => onSelect(gradient.id)}
-            className={cn(
-              "flex flex-col gap-1.5 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
-              edited && "border-highlight bg-highlight/5",
-            )}
-          >
-            <span className="h-12 w-full rounded-md" style={gradientPaint(gradientToCss(gradient))} />
-            <span className="truncate text-sm font-medium" title={gradient.name}>
-              {gradient.name}
-            </span>
-            <span className="text-[10px] text-muted-foreground">{typeLabel(gradient.type)}</span>
-          </button>
-        );
-      })}
+      {gradients.map((gradient) => (
+        <GradientListItem
+          key={gradient.id}
+          gradient={gradient}
+          edited={gradient.id === editedId}
+          onSelect={onSelect}
+        />
+      ))}
     </div>
   );
 }

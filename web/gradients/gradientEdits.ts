@@ -1,5 +1,4 @@
 // Rules of the gradient editor's fields, kept apart from the components.
-import { hexToRgb, rgbToHex } from "@/color";
 import type { GradientType } from "@/store/types";
 
 /** "Add stop" is offered up to this many stops; the store itself has no limit. */
@@ -30,11 +29,7 @@ export function acceptStopHex(text: string): string | null {
   return text.startsWith("#") ? text : `#${text}`;
 }
 
-/** A native color input takes "#rrggbb" only; anything else would show as black anyway. */
-export function colorInputValue(hex: string): string {
-  const rgb = hexToRgb(hex);
-  return rgb ? rgbToHex(rgb) : "#000000";
-}
+export { colorInputValue } from "@/color";
 
 // Only these functions may appear in a painted gradient: stored text that
 // names others (url(), image-set()) or carries escapes, quotes or slashes

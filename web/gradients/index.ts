@@ -1,5 +1,5 @@
 // The gradient studio screen, and the export and painting helpers the brand kit builder shares.
 export { GradientStudioScreen } from "./GradientStudioScreen";
 export { gradientPresets, type GradientPreset } from "./gradientPresets";
-export { colorInputValue, gradientPaint, paintableGradient } from "./gradientEdits";
+export { gradientPaint, paintableGradient } from "./gradientEdits";
 export { exportFileName, saveExportWithNotice } from "./recordExport";

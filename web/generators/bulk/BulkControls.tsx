@@ -2,7 +2,7 @@
 // Each part is memoised on what it shows.
 import { memo } from "react";
 import { RefreshCwIcon } from "lucide-react";
-import { hexToRgb, rgbToHex, type PercentRange } from "@/color";
+import { colorInputValue, type PercentRange } from "@/color";
 import { seedSwatchColor } from "../generatorState";
 import {
   Button,
@@ -39,12 +39,6 @@ import {
 
 /** Stable: merges a change into the inputs, computed from the latest ones. */
 export type PatchInputs = (change: (inputs: BulkInputs) => Partial<BulkInputs>) => void;
-
-// A native color input only takes #rrggbb.
-function colorInputValue(hex: string): string {
-  const rgb = hexToRgb(hex);
-  return rgb ? rgbToHex(rgb) : "#000000";
-}
 
 function ColorPopover({
   hex,

@@ -1,5 +1,5 @@
 // Pure helpers behind the Settings controls.
-import { hexToRgb, rgbToHex, typedHexValue } from "@/color";
+import { typedHexValue } from "@/color";
 import { WORKSPACE_KEY } from "@/store";
 
 /**
@@ -8,11 +8,7 @@ import { WORKSPACE_KEY } from "@/store";
  */
 export const accentColorFromText = typedHexValue;
 
-/** A native color input only takes #rrggbb; short and alpha forms are widened or cut. */
-export function colorInputValue(hex: string): string {
-  const rgb = hexToRgb(hex);
-  return rgb ? rgbToHex(rgb) : "#000000";
-}
+export { colorInputValue } from "@/color";
 
 /** The size of the stored workspace: "~ 1.5 KB", or "~ unknown" when storage cannot be read. */
 export function storageSizeText(read: () => Storage | null = () => globalThis.localStorage): string {

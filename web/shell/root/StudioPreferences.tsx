@@ -3,18 +3,14 @@
 // which render outside the studio frame, follow them too.
 import { useEffect, useLayoutEffect, type ReactNode } from "react";
 import { MotionConfig, MotionGlobalConfig } from "motion/react";
-import { isValidHex } from "@/color";
+import { typedHexValue } from "@/color";
 import { useStudio } from "@/store";
 
 /** The custom properties the accent drives: highlights, active rows, focus rings. */
 export const ACCENT_PROPERTIES = ["--highlight", "--sidebar-primary", "--ring", "--sidebar-ring"] as const;
 
 /** The accent as CSS, or null for text that is no color (the theme's own values stay). */
-export function accentCss(accent: string): string | null {
-  const text = accent.trim();
-  if (!isValidHex(text)) return null;
-  return text.startsWith("#") ? text : `#${text}`;
-}
+export const accentCss = typedHexValue;
 
 export function applyAccent(root: HTMLElement, accent: string): void {
   const css = accentCss(accent);

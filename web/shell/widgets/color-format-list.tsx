@@ -1,5 +1,5 @@
 import { useRef, useState, type KeyboardEvent } from "react";
-import { hexToRgb, isValidHex, rgbToHsl } from "@/color";
+import { hexToRgb, isValidHex, rgbToHsl, typedHexValue } from "@/color";
 import { Input } from "@/shell/ui";
 import { cn } from "@/lib/utils";
 import { colorFormatRows } from "./color-format-rows";
@@ -35,10 +35,8 @@ export function ColorFormatList({
   }
 
   function commit() {
-    const text = draft.trim();
-    if (!cancelled.current && onChange && isValidHex(text)) {
-      onChange(text.startsWith("#") ? text : `#${text}`);
-    }
+    const typed = typedHexValue(draft);
+    if (!cancelled.current && onChange && typed !== null) onChange(typed);
     setEditing(false);
   }
 

@@ -1,6 +1,6 @@
 import type { ComponentProps, ComponentType, MouseEvent } from "react";
 import { EllipsisIcon, LockIcon, LockOpenIcon, Trash2Icon } from "lucide-react";
-import { guessColorName, hexToRgb, isLightHex, rgbToHex, type ColorToken } from "@/color";
+import { colorInputValue, guessColorName, isLightHex, type ColorToken } from "@/color";
 import { Popover, PopoverContent, PopoverTrigger } from "@/shell/ui";
 import { cn } from "@/lib/utils";
 import { ColorFormatList } from "./color-format-list";
@@ -19,12 +19,6 @@ interface SwatchCardProps {
   /** The hex line of the info; the name stays ("Show HEX on swatches"). */
   showHex?: boolean;
   className?: string;
-}
-
-// A native color input only takes #rrggbb; anything else would show black anyway.
-function colorInputValue(hex: string): string {
-  const rgb = hexToRgb(hex);
-  return rgb ? rgbToHex(rgb) : "#000000";
 }
 
 function stop(event: MouseEvent) {
