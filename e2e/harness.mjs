@@ -205,10 +205,11 @@ export class AppSession {
   }
 }
 
-// Visible top-level windows of one process on a display.
-function appWindowsOf(display, pid) {
+// Ids of the visible windows on a display that xdotool's search finds by
+// `criteria` (a name pattern, a process).
+function searchWindows(display, ...criteria) {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", ""], {
+    return execFileSync("xdotool", ["search", "--onlyvisible", ...criteria], {
       env: { ...process.env, DISPLAY: display },
       stdio: ["ignore", "pipe", "ignore"],
     })
@@ -217,9 +218,12 @@ function appWindowsOf(display, pid) {
       .split("\n")
       .filter(Boolean);
   } catch {
-    return []; // xdotool answers 1 when it finds nothing
+    return []; // xdotool answers 1 when it finds nothing, or a window went while it looked
   }
 }
+
+// Visible top-level windows of one process on a display.
+const appWindowsOf = (display, pid) => searchWindows(display, "--pid", String(pid), "--name", "");
 
 // Sessions not yet stopped: ended with their processes when the test process
 // goes, however it goes (a failed hook, a timeout, a signal).
@@ -434,14 +438,10 @@ export function removeHome(home) {
 // Finds the visible dialog titled exactly `title`: its window id, and a
 // function that runs xdotool with that window focused.
 async function focusDialog(session, title, timeout) {
-  const env = { ...process.env, DISPLAY: session.display };
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  const id = await waitFor(
-    () => execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n")[0],
-    { timeout, what: `the dialog "${title}"` },
-  );
+  const id = await waitFor(() => visibleWindows(session, title)[0], { timeout, what: `the dialog "${title}"` });
   // The chooser drops keys that arrive before its entry has focus.
   await sleep(300);
+  const env = { ...process.env, DISPLAY: session.display };
   return { id, xdotool: (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env }) };
 }
 
@@ -469,18 +469,7 @@ export async function runPaletteCommand(session, id) {
 }
 
 // True while a visible window titled exactly `title` is on the app's display.
-export function dialogShown(session, title) {
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  try {
-    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], {
-      env: { ...process.env, DISPLAY: session.display },
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    return found.toString().trim() !== "";
-  } catch {
-    return false; // nothing found, or the window went while xdotool looked
-  }
-}
+export const dialogShown = (session, title) => visibleWindows(session, title).length > 0;
 
 // Answers a file dialog like `answerFileDialog`, and answers it again while
 // it stays open (a chooser on a busy machine can miss typed keys). Not for a
@@ -974,13 +963,7 @@ export async function answerScriptDialog(session, accept, { timeout = 10000 } = 
 
 // Ids of the app's visible windows titled exactly `title`.
 export function visibleWindows(session, title) {
-  const env = { ...process.env, DISPLAY: session.display };
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n").filter(Boolean);
-  } catch {
-    return []; // xdotool answers 1 when nothing matches
-  }
+  return searchWindows(session.display, "--name", `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
 }
 
 // Waits until `get()` answers a value deeply equal to `expected`; else fails
