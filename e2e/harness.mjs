@@ -474,10 +474,11 @@ export const dialogShown = (session, title) => visibleWindows(session, title).le
 // Answers a file dialog like `answerFileDialog`, and answers it again while
 // it stays open (a chooser on a busy machine can miss typed keys). Not for a
 // save that asks before replacing a file: that question keeps the chooser up.
-export async function answerFileDialogSurely(session, title, path, { attempts = 3 } = {}) {
+// `give` answers it once (`saveIntoFolder` keeps the proposed name).
+export async function answerFileDialogSurely(session, title, path, { attempts = 3, give = answerFileDialog } = {}) {
   for (let attempt = 1; ; attempt++) {
     try {
-      await answerFileDialog(session, title, path, attempt === 1 ? {} : { timeout: 2000 });
+      await give(session, title, path, attempt === 1 ? {} : { timeout: 2000 });
     } catch (error) {
       if (attempt === 1) throw error;
       // it closed meanwhile

@@ -19,6 +19,7 @@ import {
   markToasts,
   newToasts,
   nextToast,
+  openModule,
   pressCtrl,
   recordScriptDialogs,
   removeHome,
@@ -74,22 +75,10 @@ async function start() {
 const $ = (css) => app.driver.findElement(By.css(css));
 const count = (css) => app.driver.executeScript(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
 
-// A dialog or the command palette that is still fading out can take the
-// first click; the click is repeated until the screen shows.
-async function openModule(key, ready) {
-  await waitFor(
-    async () => {
-      if (!(await count(ready))) await $(`button.studio-nav-item[data-module-key=${key}]`).click();
-      return count(ready);
-    },
-    { what: `the ${key} screen`, interval: 150 },
-  );
-}
-
-const openExport = () => openModule("export", "[data-testid=export-center] [data-testid=import-backup-card]");
+const openExport = () => openModule(app, "export", "[data-testid=export-center] [data-testid=import-backup-card]");
 
 async function savePalette(name) {
-  await openModule("generator", "[data-testid=generator-save]");
+  await openModule(app, "generator", "[data-testid=generator-save]");
   await $("[data-testid=generator-name]").sendKeys(name);
   await markToasts(app);
   await $("[data-testid=generator-save]").click();
@@ -100,7 +89,7 @@ const runCommand = (id) => runPaletteCommand(app, id);
 
 // The palettes as the palette manager shows them, in list order.
 async function paletteCards() {
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   // Cards of a list that just changed may still be animating in or out.
   await sleep(400);
   return app.driver.executeScript(`return [...document.querySelectorAll("article[data-testid=palette-card]")].map((c) => ({
@@ -268,7 +257,7 @@ test("a backup lands in ~/Pigmora-Backups under its dated name, sealed with the 
 test("a restore through the open dialog brings back the backed-up workspace, and it survives a restart", async () => {
   assert.ok(backup, "the backup of the first test");
   // Change the workspace: one palette goes, another comes, a gradient more, the other theme.
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await $('article[data-testid=palette-card][data-palette-name="Harbour"] [data-testid=palette-delete]').click();
   await waitFor(() => count("[data-testid=palette-delete-dialog]"), { what: "the delete question" });
   await $("[data-testid=palette-delete-confirm]").click();

@@ -13,6 +13,7 @@ import { By, Key } from "selenium-webdriver";
 import {
   answerFileDialog,
   appPid,
+  dialogShown,
   launch,
   makeHome,
   markToasts,
@@ -33,16 +34,7 @@ after(async () => {
 });
 
 // A system dialog left open by a failed test blocks the window: start afresh then.
-function fileDialogOpen() {
-  try {
-    execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^(Save|Open) File$"], {
-      env: { ...process.env, DISPLAY: app.display },
-    });
-    return true;
-  } catch {
-    return false;
-  }
-}
+const fileDialogOpen = () => dialogShown(app, "Save File") || dialogShown(app, "Open File");
 
 async function ensureApp() {
   if (app && appPid(home) !== null && !fileDialogOpen()) {

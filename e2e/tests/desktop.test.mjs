@@ -24,6 +24,7 @@ import {
   removeHome,
   sleep,
   storageItems,
+  visibleWindows,
   waitFor,
   waitForExit,
 } from "../harness.mjs";
@@ -201,19 +202,6 @@ async function startKeyring(home, bus) {
 
 // --- Windows on the X server.
 
-function visibleWindows(display, title) {
-  try {
-    const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env: { ...process.env, DISPLAY: display } })
-      .toString()
-      .trim()
-      .split("\n")
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-}
-
 // Whether the X server shows the window (the main window's title has a
 // character xdotool's name search does not match, so ids come from xwininfo).
 function isViewable(display, id) {
@@ -315,7 +303,7 @@ test("with no bus to reach the first, a second start says the studio is already 
 
   const second = plainStart(home, first.display);
   const [dialog] = await waitFor(() => {
-    const found = visibleWindows(first.display, "Pigmora");
+    const found = visibleWindows(first, "Pigmora");
     return found.length ? found : null;
   }, { what: "the already-running message", timeout: 30000 });
   await waitFor(() => /already running/.test(second.output), { what: "the message on standard error", timeout: 10000 });
@@ -603,7 +591,7 @@ test("a picked file whose name is not UTF-8 gets a message and the studio lives"
   writeFileSync(Buffer.concat([Buffer.from(`${folder}/caf`), Buffer.from([0xe9]), Buffer.from(".json")]), "{}");
   const app = await start(home);
   const pending = app.invoke("plugin:dialog|open", { options: { title: "Pick a palette", defaultPath: folder } });
-  const dialog = await waitFor(() => visibleWindows(app.display, "Pick a palette")[0], { what: "the open dialog", timeout: 20000 });
+  const dialog = await waitFor(() => visibleWindows(app, "Pick a palette")[0], { what: "the open dialog", timeout: 20000 });
   await sleep(500);
   const env = { ...process.env, DISPLAY: app.display };
   // The only file of the folder: first row, then Open.
@@ -614,7 +602,7 @@ test("a picked file whose name is not UTF-8 gets a message and the studio lives"
   assert.equal((await app.invoke("app_version")).ok, "11.0.0");
   // The refused pick lets the next dialog open.
   const next = app.invoke("plugin:dialog|open", { options: { title: "Pick again", defaultPath: folder } });
-  const again = await waitFor(() => visibleWindows(app.display, "Pick again")[0], { what: "the next open dialog", timeout: 20000 });
+  const again = await waitFor(() => visibleWindows(app, "Pick again")[0], { what: "the next open dialog", timeout: 20000 });
   execFileSync("xdotool", ["windowfocus", "--sync", again, "key", "Escape"], { env });
   assert.deepEqual(await next, { ok: null });
   await stop(app);

@@ -18,6 +18,7 @@ import {
   nextToast,
   removeHome,
   sleep,
+  visibleWindows,
   waitFor,
   windowScreenshot,
 } from "../harness.mjs";
@@ -86,13 +87,7 @@ const rgbOf = (hex) => [1, 3, 5].map((i) => Number.parseInt(hex.slice(i, i + 2),
 const xenv = () => ({ ...process.env, DISPLAY: app.display });
 const xdotool = (...args) => execFileSync("xdotool", args, { env: xenv() }).toString();
 
-function visibleWindow(name) {
-  try {
-    return xdotool("search", "--onlyvisible", "--name", `^${name}$`).trim().split("\n")[0] || null;
-  } catch {
-    return null; // xdotool exits 1 when nothing matches
-  }
-}
+const visibleWindow = (name) => visibleWindows(app, name)[0] ?? null;
 
 // Another X client tries to take the pointer: "grabbed" while our pick holds it.
 const pointerState = () => execFileSync(PYTHON, [X_HELPER, "grab-probe"], { env: xenv() }).toString().trim();
