@@ -775,17 +775,31 @@ function workspaceKey(secret, salt, iterations) {
 
 export const storageSecret = (session) => js(session, "return window.hostBridge.storageSecret");
 
-// The stored workspace, decrypted the way the store does (PBKDF2-SHA-256 of
-// the storage secret and the envelope's salt, AES-256-GCM), or null.
-export async function storedWorkspace(session) {
-  const text = (await storageItems(session))[WORKSPACE_KEY];
-  if (!text) return null;
-  const envelope = JSON.parse(text);
-  const key = workspaceKey(await storageSecret(session), envelope.salt, envelope.iterations);
+// The text sealed in a workspace envelope, opened the way the store does
+// (PBKDF2-SHA-256 of `secret` and the envelope's salt, AES-256-GCM).
+export function openEnvelope(envelope, secret) {
+  const key = workspaceKey(secret, envelope.salt, envelope.iterations);
   const sealed = Buffer.from(envelope.ciphertext, "base64");
   const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(envelope.iv, "base64"));
   decipher.setAuthTag(sealed.subarray(sealed.length - 16));
-  return JSON.parse(Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8"));
+  return Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8");
+}
+
+// `envelope` with `text` sealed in it under `secret`: a new iv and time, its
+// other fields (and their order) kept.
+export function sealEnvelope(envelope, secret, text) {
+  const key = workspaceKey(secret, envelope.salt, envelope.iterations);
+  const iv = cryptoRandomBytes(12);
+  const cipher = createCipheriv("aes-256-gcm", key, iv);
+  const sealed = Buffer.concat([cipher.update(text, "utf8"), cipher.final(), cipher.getAuthTag()]);
+  return { ...envelope, iv: iv.toString("base64"), ciphertext: sealed.toString("base64"), createdAt: Date.now() };
+}
+
+// The stored workspace, opened with the page's storage secret, or null.
+export async function storedWorkspace(session) {
+  const text = (await storageItems(session))[WORKSPACE_KEY];
+  if (!text) return null;
+  return JSON.parse(openEnvelope(JSON.parse(text), await storageSecret(session)));
 }
 
 // Waits until the stored workspace passes `check` (saves follow a change by
@@ -809,13 +823,8 @@ export async function seedWorkspace(keeper, change) {
   let app = keeper.app;
   const text = (await storageItems(app))[WORKSPACE_KEY];
   assert.ok(text, "a stored workspace to seed from");
-  const envelope = JSON.parse(text);
   const snapshot = change(await storedWorkspace(app));
-  const key = workspaceKey(await storageSecret(app), envelope.salt, envelope.iterations);
-  const iv = cryptoRandomBytes(12);
-  const cipher = createCipheriv("aes-256-gcm", key, iv);
-  const sealed = Buffer.concat([cipher.update(JSON.stringify(snapshot), "utf8"), cipher.final(), cipher.getAuthTag()]);
-  const seeded = JSON.stringify({ ...envelope, iv: iv.toString("base64"), ciphertext: sealed.toString("base64"), createdAt: Date.now() });
+  const seeded = JSON.stringify(sealEnvelope(JSON.parse(text), await storageSecret(app), JSON.stringify(snapshot)));
   await js(app, "localStorage.setItem(arguments[0], arguments[1])", WORKSPACE_KEY, seeded);
   app = await keeper.restart();
   return app;
