@@ -2,7 +2,7 @@
 // isolated HOME, XDG folders and D-Bus address, so tests never touch the
 // user's data and leave no daemon behind.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync, readlinkSync, realpathSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import net from "node:net";
@@ -248,13 +248,15 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
 }
 
 // The processes (the app and WebKit's helpers) running with this HOME: a
-// private temporary folder, so they are this test's own.
-function processesOf(homeDir) {
+// private temporary folder, so they are this test's own. With `isExe`, only
+// those whose executable's path it accepts.
+export function processesOf(homeDir, isExe = null) {
   const marker = `HOME=${homeDir}\0`;
   const found = [];
   for (const pid of readdirSync("/proc")) {
     if (!/^\d+$/.test(pid) || Number(pid) === process.pid) continue;
     try {
+      if (isExe && !isExe(readlinkSync(`/proc/${pid}/exe`))) continue;
       if (/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "latin1"))) continue;
       if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) found.push(Number(pid));
     } catch {
@@ -527,24 +529,13 @@ export async function invokeBytes(session, cmd, bytes, options) {
 }
 
 // --- Process, storage and keyboard helpers shared by the store and shell tests.
-import { readlinkSync, realpathSync } from "node:fs";
 import { Key } from "selenium-webdriver";
 
 // The app process of one home: the one whose HOME is that folder and whose
 // executable is the app (WebKit's helpers share the HOME, not the executable).
 export function appPid(home) {
-  const marker = `HOME=${home.home}\0`;
   const exe = realpathSync(APP);
-  for (const pid of readdirSync("/proc")) {
-    if (!/^\d+$/.test(pid)) continue;
-    try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== exe) continue;
-      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) return Number(pid);
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  return null;
+  return processesOf(home.home, (path) => path === exe)[0] ?? null;
 }
 
 export async function waitForExit(pid, { timeout = WAIT } = {}) {
