@@ -821,6 +821,14 @@ export async function seedWorkspace(keeper, change) {
   return app;
 }
 
+// The export centre's import and backup buttons, each true while disabled.
+export const backupPanelButtons = (session) =>
+  js(session, `return ["import-palette", "create-backup", "restore-backup"].map((id) => document.querySelector("[data-testid=" + id + "]").disabled)`);
+
+// The import and backup panel is free again once its action has ended in any way.
+export const backupPanelIdle = (session) =>
+  waitFor(async () => (await backupPanelButtons(session)).every((disabled) => !disabled), { what: "the import and backup buttons to be free" });
+
 // Chooses `label` in the Radix select whose trigger matches `trigger`.
 export async function chooseOption(session, trigger, label) {
   await waitFor(

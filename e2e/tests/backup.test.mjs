@@ -14,6 +14,8 @@ import {
   answerFileDialog,
   answerFileDialogSurely,
   answerScriptDialog,
+  backupPanelButtons,
+  backupPanelIdle,
   closeWindow,
   keepApp,
   markToasts,
@@ -31,10 +33,10 @@ import {
   storageItems,
   visibleWindows,
   waitFor,
+  AUDIT_KEY as AUDIT,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
-const AUDIT = "quorvel-audit-log-v1";
 const SNAPSHOT_KEYS = ["palettes", "gradients", "projects", "brandKits", "history", "settings", "theme", "activeProjectId"];
 const ENVELOPE_KEYS = ["v", "kdf", "iterations", "salt", "iv", "ciphertext", "brandHash", "createdAt"];
 
@@ -111,12 +113,8 @@ async function sourceCounts() {
     return o;`);
 }
 
-const panelButtons = () =>
-  app.driver.executeScript(`return ["import-palette", "create-backup", "restore-backup"].map((id) =>
-    document.querySelector("[data-testid=" + id + "]").disabled);`);
-
-// The panel is free again once the action has ended in any way.
-const panelIdle = () => waitFor(async () => (await panelButtons()).every((d) => !d), { what: "the panel to be free" });
+const panelButtons = () => backupPanelButtons(app);
+const panelIdle = () => backupPanelIdle(app);
 
 // The store's key: PBKDF2-SHA-256 over the storage secret and the session salt.
 async function sessionKey(salt, withSecret = secret) {

@@ -15,6 +15,7 @@ import {
   answerFileDialog,
   answerFileDialogSurely,
   answerScriptDialog,
+  backupPanelIdle,
   closeWindow,
   dialogShown,
   launch,
@@ -78,13 +79,7 @@ const textOf = (css) => app.driver.executeScript(`return document.querySelector(
 
 const openExport = () => openModule(app, "export", "[data-testid=export-center] [data-testid=import-backup-card]");
 
-const panelIdle = () =>
-  waitFor(
-    () =>
-      app.driver.executeScript(`return ["import-palette", "create-backup", "restore-backup"].every((id) =>
-        !document.querySelector("[data-testid=" + id + "]").disabled)`),
-    { what: "the import and backup buttons to be free", timeout: 30000 },
-  );
+const panelIdle = () => backupPanelIdle(app);
 
 // A busy machine can make the chooser miss typed keys; the answer is given again.
 const answer = (title, path, give = answerFileDialog) => answerFileDialogSurely(app, title, path, { give });
