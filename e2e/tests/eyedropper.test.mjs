@@ -16,6 +16,7 @@ import {
   makeHome,
   markToasts,
   nextToast,
+  openModule,
   removeHome,
   sleep,
   visibleWindows,
@@ -166,13 +167,8 @@ const js = (code, ...args) => app.driver.executeScript(code, ...args);
 const $ = (css) => app.driver.findElement(By.css(css));
 const count = (css) => js(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
 
-async function openModule(key, css) {
-  await $(`button.studio-nav-item[data-module-key="${key}"]`).click();
-  await waitFor(() => count(css), { timeout: 20000, what: `the ${key} module` });
-}
-
 async function openPicker() {
-  await openModule("picker", "[data-testid=color-picker]");
+  await openModule(app, "picker", "[data-testid=color-picker]");
   await waitFor(async () => (await $("[data-testid=picker-eyedropper]").getAttribute("disabled")) === null, {
     timeout: 20000,
     what: "the eyedropper to be offered",
@@ -205,7 +201,7 @@ async function startPick() {
 }
 
 async function historyRows() {
-  await openModule("history", "[data-module=history]");
+  await openModule(app, "history", "[data-module=history]");
   return js(`return [...document.querySelectorAll('[data-testid=history-title]')].map((t) => ({
     title: t.textContent, subtitle: t.parentElement.querySelector('[data-testid=history-subtitle]')?.textContent ?? '' }))`);
 }
@@ -384,7 +380,7 @@ test("the desktop portal picks when it answers: parent handle, request token, co
 // A Wayland session: the X root holds only X clients' pixels, so only the portal can pick.
 test("where the screen cannot be read, the portal decides: offered with it, disabled with a plain reason without", { timeout: 180000 }, async () => {
   const eyedropper = async () => {
-    await openModule("picker", "[data-testid=color-picker]");
+    await openModule(app, "picker", "[data-testid=color-picker]");
     const button = await $("[data-testid=picker-eyedropper]");
     return waitFor(
       async () => {
