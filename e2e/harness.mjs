@@ -2,7 +2,7 @@
 // isolated HOME, XDG folders and D-Bus address, so tests never touch the
 // user's data and leave no daemon behind.
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, mkdirSync, existsSync, rmSync, readFileSync, readdirSync, readlinkSync, realpathSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import net from "node:net";
@@ -205,10 +205,11 @@ export class AppSession {
   }
 }
 
-// Visible top-level windows of one process on a display.
-function appWindowsOf(display, pid) {
+// Ids of the visible windows on a display that xdotool's search finds by
+// `criteria` (a name pattern, a process).
+function searchWindows(display, ...criteria) {
   try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid), "--name", ""], {
+    return execFileSync("xdotool", ["search", "--onlyvisible", ...criteria], {
       env: { ...process.env, DISPLAY: display },
       stdio: ["ignore", "pipe", "ignore"],
     })
@@ -217,9 +218,12 @@ function appWindowsOf(display, pid) {
       .split("\n")
       .filter(Boolean);
   } catch {
-    return []; // xdotool answers 1 when it finds nothing
+    return []; // xdotool answers 1 when it finds nothing, or a window went while it looked
   }
 }
+
+// Visible top-level windows of one process on a display.
+const appWindowsOf = (display, pid) => searchWindows(display, "--pid", String(pid), "--name", "");
 
 // Sessions not yet stopped: ended with their processes when the test process
 // goes, however it goes (a failed hook, a timeout, a signal).
@@ -244,13 +248,15 @@ for (const signal of ["SIGINT", "SIGTERM"]) {
 }
 
 // The processes (the app and WebKit's helpers) running with this HOME: a
-// private temporary folder, so they are this test's own.
-function processesOf(homeDir) {
+// private temporary folder, so they are this test's own. With `isExe`, only
+// those whose executable's path it accepts.
+export function processesOf(homeDir, isExe = null) {
   const marker = `HOME=${homeDir}\0`;
   const found = [];
   for (const pid of readdirSync("/proc")) {
     if (!/^\d+$/.test(pid) || Number(pid) === process.pid) continue;
     try {
+      if (isExe && !isExe(readlinkSync(`/proc/${pid}/exe`))) continue;
       if (/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "latin1"))) continue;
       if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) found.push(Number(pid));
     } catch {
@@ -434,14 +440,10 @@ export function removeHome(home) {
 // Finds the visible dialog titled exactly `title`: its window id, and a
 // function that runs xdotool with that window focused.
 async function focusDialog(session, title, timeout) {
-  const env = { ...process.env, DISPLAY: session.display };
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  const id = await waitFor(
-    () => execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n")[0],
-    { timeout, what: `the dialog "${title}"` },
-  );
+  const id = await waitFor(() => visibleWindows(session, title)[0], { timeout, what: `the dialog "${title}"` });
   // The chooser drops keys that arrive before its entry has focus.
   await sleep(300);
+  const env = { ...process.env, DISPLAY: session.display };
   return { id, xdotool: (...args) => execFileSync("xdotool", ["windowfocus", "--sync", id, ...args], { env }) };
 }
 
@@ -469,26 +471,16 @@ export async function runPaletteCommand(session, id) {
 }
 
 // True while a visible window titled exactly `title` is on the app's display.
-export function dialogShown(session, title) {
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  try {
-    const found = execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], {
-      env: { ...process.env, DISPLAY: session.display },
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    return found.toString().trim() !== "";
-  } catch {
-    return false; // nothing found, or the window went while xdotool looked
-  }
-}
+export const dialogShown = (session, title) => visibleWindows(session, title).length > 0;
 
 // Answers a file dialog like `answerFileDialog`, and answers it again while
 // it stays open (a chooser on a busy machine can miss typed keys). Not for a
 // save that asks before replacing a file: that question keeps the chooser up.
-export async function answerFileDialogSurely(session, title, path, { attempts = 3 } = {}) {
+// `give` answers it once (`saveIntoFolder` keeps the proposed name).
+export async function answerFileDialogSurely(session, title, path, { attempts = 3, give = answerFileDialog } = {}) {
   for (let attempt = 1; ; attempt++) {
     try {
-      await answerFileDialog(session, title, path, attempt === 1 ? {} : { timeout: 2000 });
+      await give(session, title, path, attempt === 1 ? {} : { timeout: 2000 });
     } catch (error) {
       if (attempt === 1) throw error;
       // it closed meanwhile
@@ -537,24 +529,13 @@ export async function invokeBytes(session, cmd, bytes, options) {
 }
 
 // --- Process, storage and keyboard helpers shared by the store and shell tests.
-import { readlinkSync, realpathSync } from "node:fs";
 import { Key } from "selenium-webdriver";
 
 // The app process of one home: the one whose HOME is that folder and whose
 // executable is the app (WebKit's helpers share the HOME, not the executable).
 export function appPid(home) {
-  const marker = `HOME=${home.home}\0`;
   const exe = realpathSync(APP);
-  for (const pid of readdirSync("/proc")) {
-    if (!/^\d+$/.test(pid)) continue;
-    try {
-      if (readlinkSync(`/proc/${pid}/exe`) !== exe) continue;
-      if (readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker)) return Number(pid);
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  return null;
+  return processesOf(home.home, (path) => path === exe)[0] ?? null;
 }
 
 export async function waitForExit(pid, { timeout = WAIT } = {}) {
@@ -785,17 +766,31 @@ function workspaceKey(secret, salt, iterations) {
 
 export const storageSecret = (session) => js(session, "return window.hostBridge.storageSecret");
 
-// The stored workspace, decrypted the way the store does (PBKDF2-SHA-256 of
-// the storage secret and the envelope's salt, AES-256-GCM), or null.
-export async function storedWorkspace(session) {
-  const text = (await storageItems(session))[WORKSPACE_KEY];
-  if (!text) return null;
-  const envelope = JSON.parse(text);
-  const key = workspaceKey(await storageSecret(session), envelope.salt, envelope.iterations);
+// The text sealed in a workspace envelope, opened the way the store does
+// (PBKDF2-SHA-256 of `secret` and the envelope's salt, AES-256-GCM).
+export function openEnvelope(envelope, secret) {
+  const key = workspaceKey(secret, envelope.salt, envelope.iterations);
   const sealed = Buffer.from(envelope.ciphertext, "base64");
   const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(envelope.iv, "base64"));
   decipher.setAuthTag(sealed.subarray(sealed.length - 16));
-  return JSON.parse(Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8"));
+  return Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8");
+}
+
+// `envelope` with `text` sealed in it under `secret`: a new iv and time, its
+// other fields (and their order) kept.
+export function sealEnvelope(envelope, secret, text) {
+  const key = workspaceKey(secret, envelope.salt, envelope.iterations);
+  const iv = cryptoRandomBytes(12);
+  const cipher = createCipheriv("aes-256-gcm", key, iv);
+  const sealed = Buffer.concat([cipher.update(text, "utf8"), cipher.final(), cipher.getAuthTag()]);
+  return { ...envelope, iv: iv.toString("base64"), ciphertext: sealed.toString("base64"), createdAt: Date.now() };
+}
+
+// The stored workspace, opened with the page's storage secret, or null.
+export async function storedWorkspace(session) {
+  const text = (await storageItems(session))[WORKSPACE_KEY];
+  if (!text) return null;
+  return JSON.parse(openEnvelope(JSON.parse(text), await storageSecret(session)));
 }
 
 // Waits until the stored workspace passes `check` (saves follow a change by
@@ -819,17 +814,20 @@ export async function seedWorkspace(keeper, change) {
   let app = keeper.app;
   const text = (await storageItems(app))[WORKSPACE_KEY];
   assert.ok(text, "a stored workspace to seed from");
-  const envelope = JSON.parse(text);
   const snapshot = change(await storedWorkspace(app));
-  const key = workspaceKey(await storageSecret(app), envelope.salt, envelope.iterations);
-  const iv = cryptoRandomBytes(12);
-  const cipher = createCipheriv("aes-256-gcm", key, iv);
-  const sealed = Buffer.concat([cipher.update(JSON.stringify(snapshot), "utf8"), cipher.final(), cipher.getAuthTag()]);
-  const seeded = JSON.stringify({ ...envelope, iv: iv.toString("base64"), ciphertext: sealed.toString("base64"), createdAt: Date.now() });
+  const seeded = JSON.stringify(sealEnvelope(JSON.parse(text), await storageSecret(app), JSON.stringify(snapshot)));
   await js(app, "localStorage.setItem(arguments[0], arguments[1])", WORKSPACE_KEY, seeded);
   app = await keeper.restart();
   return app;
 }
+
+// The export centre's import and backup buttons, each true while disabled.
+export const backupPanelButtons = (session) =>
+  js(session, `return ["import-palette", "create-backup", "restore-backup"].map((id) => document.querySelector("[data-testid=" + id + "]").disabled)`);
+
+// The import and backup panel is free again once its action has ended in any way.
+export const backupPanelIdle = (session) =>
+  waitFor(async () => (await backupPanelButtons(session)).every((disabled) => !disabled), { what: "the import and backup buttons to be free" });
 
 // Chooses `label` in the Radix select whose trigger matches `trigger`.
 export async function chooseOption(session, trigger, label) {
@@ -974,13 +972,7 @@ export async function answerScriptDialog(session, accept, { timeout = 10000 } = 
 
 // Ids of the app's visible windows titled exactly `title`.
 export function visibleWindows(session, title) {
-  const env = { ...process.env, DISPLAY: session.display };
-  const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-  try {
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env }).toString().trim().split("\n").filter(Boolean);
-  } catch {
-    return []; // xdotool answers 1 when nothing matches
-  }
+  return searchWindows(session.display, "--name", `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
 }
 
 // Waits until `get()` answers a value deeply equal to `expected`; else fails

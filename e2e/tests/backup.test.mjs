@@ -14,11 +14,14 @@ import {
   answerFileDialog,
   answerFileDialogSurely,
   answerScriptDialog,
+  backupPanelButtons,
+  backupPanelIdle,
   closeWindow,
   keepApp,
   markToasts,
   newToasts,
   nextToast,
+  openModule,
   pressCtrl,
   recordScriptDialogs,
   removeHome,
@@ -30,10 +33,10 @@ import {
   storageItems,
   visibleWindows,
   waitFor,
+  AUDIT_KEY as AUDIT,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
-const AUDIT = "quorvel-audit-log-v1";
 const SNAPSHOT_KEYS = ["palettes", "gradients", "projects", "brandKits", "history", "settings", "theme", "activeProjectId"];
 const ENVELOPE_KEYS = ["v", "kdf", "iterations", "salt", "iv", "ciphertext", "brandHash", "createdAt"];
 
@@ -74,22 +77,10 @@ async function start() {
 const $ = (css) => app.driver.findElement(By.css(css));
 const count = (css) => app.driver.executeScript(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
 
-// A dialog or the command palette that is still fading out can take the
-// first click; the click is repeated until the screen shows.
-async function openModule(key, ready) {
-  await waitFor(
-    async () => {
-      if (!(await count(ready))) await $(`button.studio-nav-item[data-module-key=${key}]`).click();
-      return count(ready);
-    },
-    { what: `the ${key} screen`, interval: 150 },
-  );
-}
-
-const openExport = () => openModule("export", "[data-testid=export-center] [data-testid=import-backup-card]");
+const openExport = () => openModule(app, "export", "[data-testid=export-center] [data-testid=import-backup-card]");
 
 async function savePalette(name) {
-  await openModule("generator", "[data-testid=generator-save]");
+  await openModule(app, "generator", "[data-testid=generator-save]");
   await $("[data-testid=generator-name]").sendKeys(name);
   await markToasts(app);
   await $("[data-testid=generator-save]").click();
@@ -100,7 +91,7 @@ const runCommand = (id) => runPaletteCommand(app, id);
 
 // The palettes as the palette manager shows them, in list order.
 async function paletteCards() {
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   // Cards of a list that just changed may still be animating in or out.
   await sleep(400);
   return app.driver.executeScript(`return [...document.querySelectorAll("article[data-testid=palette-card]")].map((c) => ({
@@ -122,12 +113,8 @@ async function sourceCounts() {
     return o;`);
 }
 
-const panelButtons = () =>
-  app.driver.executeScript(`return ["import-palette", "create-backup", "restore-backup"].map((id) =>
-    document.querySelector("[data-testid=" + id + "]").disabled);`);
-
-// The panel is free again once the action has ended in any way.
-const panelIdle = () => waitFor(async () => (await panelButtons()).every((d) => !d), { what: "the panel to be free" });
+const panelButtons = () => backupPanelButtons(app);
+const panelIdle = () => backupPanelIdle(app);
 
 // The store's key: PBKDF2-SHA-256 over the storage secret and the session salt.
 async function sessionKey(salt, withSecret = secret) {
@@ -268,7 +255,7 @@ test("a backup lands in ~/Pigmora-Backups under its dated name, sealed with the 
 test("a restore through the open dialog brings back the backed-up workspace, and it survives a restart", async () => {
   assert.ok(backup, "the backup of the first test");
   // Change the workspace: one palette goes, another comes, a gradient more, the other theme.
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await $('article[data-testid=palette-card][data-palette-name="Harbour"] [data-testid=palette-delete]').click();
   await waitFor(() => count("[data-testid=palette-delete-dialog]"), { what: "the delete question" });
   await $("[data-testid=palette-delete-confirm]").click();

@@ -5,19 +5,20 @@
 // second home makes the backup of "another installation".
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { basename, join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import {
   SCRIPT_DIALOG_TITLE,
   answerFileDialog,
+  answerFileDialogSurely,
   answerScriptDialog,
   launch,
   makeHome,
   markToasts,
   newToasts,
   nextToast,
+  openModule,
   recordScriptDialogs,
   removeHome,
   saveIntoFolder,
@@ -26,9 +27,9 @@ import {
   storageItems,
   visibleWindows,
   waitFor,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
 const SAVE = "Save File";
 const NOT_HERE = "Restore failed: Backup was made by another Pigmora installation — backups open only on the installation that made them";
 
@@ -89,18 +90,8 @@ const js = (body, ...args) => app.driver.executeScript(body, ...args);
 // Quiet for longer than a save's delay: no save or toast is on its way.
 const settle = () => sleep(900);
 
-async function openModule(key, ready) {
-  await waitFor(
-    async () => {
-      if (!(await count(ready))) await $(`button.studio-nav-item[data-module-key=${key}]`).click();
-      return count(ready);
-    },
-    { what: `the ${key} screen`, interval: 200, timeout: 20000 },
-  );
-}
-
 async function savePalette(name) {
-  await openModule("generator", "[data-testid=generator-save]");
+  await openModule(app, "generator", "[data-testid=generator-save]");
   await retype("[data-testid=generator-name]", name);
   await markToasts(app);
   await $("[data-testid=generator-save]").click();
@@ -109,7 +100,7 @@ async function savePalette(name) {
 
 // Makes a backup through the real save dialog into `folder`; answers its path.
 async function backUp(folder) {
-  await openModule("export", "[data-testid=import-backup-card]");
+  await openModule(app, "export", "[data-testid=import-backup-card]");
   await markToasts(app);
   await $("[data-testid=create-backup]").click();
   await saveIntoFolder(app, SAVE, folder, { timeout: 20000 });
@@ -120,33 +111,16 @@ async function backUp(folder) {
   return toast.slice("Backup saved to ".length);
 }
 
-const openDialogShown = () => {
-  try {
-    const env = { ...process.env, DISPLAY: app.display };
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Open File$"], { env, stdio: ["ignore", "pipe", "ignore"] }).toString().trim() !== "";
-  } catch {
-    return false;
-  }
-};
-
 // Starts a restore and answers its open dialog; a busy chooser may miss the keys once.
 async function restoreFrom(path) {
-  await openModule("export", "[data-testid=import-backup-card]");
+  await openModule(app, "export", "[data-testid=import-backup-card]");
   await markToasts(app);
   await $("[data-testid=restore-backup]").click();
-  for (let attempt = 1; ; attempt++) {
-    await answerFileDialog(app, "Open File", path, { timeout: 20000 });
-    try {
-      await waitFor(() => !openDialogShown(), { what: "the open dialog to close", timeout: 5000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
+  await answerFileDialogSurely(app, "Open File", path);
 }
 
 async function paletteNames() {
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await sleep(400);
   return js(`return [...document.querySelectorAll("article[data-testid=palette-card]")].map((c) => c.dataset.paletteName);`);
 }
@@ -188,7 +162,7 @@ test("a backup made before a data reset restores after it; the reset also remove
   // A copy of an unreadable workspace, as the start-up sets one aside.
   await js(`localStorage.setItem("${WORKSPACE}-unreadable-1700000000000", "{}")`);
 
-  await openModule("settings", "[data-testid=settings-screen]");
+  await openModule(app, "settings", "[data-testid=settings-screen]");
   await $("[data-testid=settings-reset]").click();
   const dialog = await waitFor(async () => (await app.driver.findElements(By.css("[data-testid=settings-reset-dialog]")))[0], {
     what: "the reset dialog",
@@ -217,7 +191,7 @@ test("a backup from another installation is refused with its own message and the
   await ensureApp();
   const names = await paletteNames();
   // Every change of screen is saved too: settle on the export centre first.
-  await openModule("export", "[data-testid=import-backup-card]");
+  await openModule(app, "export", "[data-testid=import-backup-card]");
   await settle();
   const before = await storageItems(app);
   await restoreFrom(foreignBackup);
@@ -230,7 +204,7 @@ test("a backup from another installation is refused with its own message and the
 
 test("typing a seed key by key keeps the palette and its locks until the seed parses", async () => {
   await ensureApp();
-  await openModule("generator", "[data-testid=generator-seed]");
+  await openModule(app, "generator", "[data-testid=generator-seed]");
   const tiles = () =>
     js(`return [...document.querySelectorAll("[data-testid=generator-swatch]")].map((t) => ({ hex: t.dataset.hex, locked: t.dataset.locked === "true" }));`);
   await waitFor(async () => (await tiles()).length === 5, { what: "five tiles" });
@@ -266,7 +240,7 @@ test("typing a seed key by key keeps the palette and its locks until the seed pa
 
 test("Reach AA and Reach AAA apply a color that truly meets the target, or say plainly that none can", async () => {
   await ensureApp();
-  await openModule("accessibility", "[data-testid=accessibility-checker]");
+  await openModule(app, "accessibility", "[data-testid=accessibility-checker]");
   const pairs = [
     // mid-tone backgrounds with white text
     ["#ffffff", "#e67e22"],
@@ -318,7 +292,7 @@ test("a cancelled save dialog shows no success anywhere", async () => {
     assert.deepEqual(await newToasts(app), [], `${what}: no toast`);
   };
   if ((await paletteNames()).length === 0) await savePalette("To Export");
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await $("article[data-testid=palette-card] [data-testid=palette-open]").click();
   await waitFor(() => count("[data-testid=palette-editor]"), { what: "the edit dialog" });
   for (const format of ["json", "css", "png"]) {
@@ -328,21 +302,21 @@ test("a cancelled save dialog shows no success anywhere", async () => {
   await waitFor(async () => (await count("[data-testid=palette-editor]")) === 0, { what: "the editor to close" });
   await sleep(300);
 
-  await openModule("gradient", "[data-testid=gradient-studio]");
+  await openModule(app, "gradient", "[data-testid=gradient-studio]");
   if (!(await count("[data-testid=gradient-export]"))) await $("[data-testid=gradient-new]").click();
   await cancel("gradient CSS", () => $("[data-testid=gradient-export]").click());
 
-  await openModule("brand", "[data-testid=brand-builder]");
+  await openModule(app, "brand", "[data-testid=brand-builder]");
   if (!(await count("[data-testid=brand-export-css]"))) await $("[data-testid=brand-new]").click();
   await cancel("brand kit CSS", () => $("[data-testid=brand-export-css]").click());
   await cancel("brand guide", () => $("[data-testid=brand-export-guide]").click());
 
-  await openModule("export", "[data-testid=export-center]");
+  await openModule(app, "export", "[data-testid=export-center]");
   await cancel("export centre", () => $("[data-testid=export-run]").click());
   await cancel("all palettes as CSS", () => $("[data-testid=export-all-css]").click());
   await cancel("all palettes as JSON", () => $("[data-testid=export-all-json]").click());
 
-  await openModule("bulk", "[data-testid=bulk-generator]");
+  await openModule(app, "bulk", "[data-testid=bulk-generator]");
   await $("[data-testid=bulk-generate]").click();
   await waitFor(() => count("[data-testid=bulk-swatch]"), { what: "bulk colors", timeout: 30000 });
   await cancel("bulk export", () => $("[data-testid=bulk-export]").click());
@@ -357,7 +331,7 @@ test("a palette with a 400-character name exports through the real dialog under 
   const shown = name.trim();
 
   // The export centre's rule keeps the name's own characters.
-  await openModule("export", "[data-testid=export-center]");
+  await openModule(app, "export", "[data-testid=export-center]");
   await $("[data-testid=export-source-palette]").click();
   await $("[data-testid=export-format-json]").click();
   await markToasts(app);
@@ -371,7 +345,7 @@ test("a palette with a 400-character name exports through the real dialog under 
   assert.equal(JSON.parse(readFileSync(path, "utf8")).name, shown);
 
   // The palette manager's rule as well.
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await js(`[...document.querySelectorAll("article[data-testid=palette-card]")].find((c) => c.dataset.paletteName === arguments[0]).querySelector("[data-testid=palette-open]").click()`, shown);
   await waitFor(() => count("[data-testid=palette-editor]"), { what: "the edit dialog" });
   await markToasts(app);
@@ -387,7 +361,7 @@ test("a palette with a 400-character name exports through the real dialog under 
 
 test("gradient previews paint no gradient while a stop's hex is incomplete", async () => {
   await ensureApp();
-  await openModule("gradient", "[data-testid=gradient-studio]");
+  await openModule(app, "gradient", "[data-testid=gradient-studio]");
   await $("[data-testid=gradient-new]").click();
   await waitFor(() => count("[data-testid=gradient-stop-hex]"), { what: "the stops" });
   const paints = async () => ({
@@ -418,7 +392,7 @@ test("hex fields take drafts: the accent color and the picker's hex, key by key"
     ["picker", "[data-testid=picker-hex-input]", "[data-testid=picker-hex-input]", "[data-testid=picker-current]"],
   ];
   for (const [module, ready, css, swatch] of fields) {
-    await openModule(module, ready);
+    await openModule(app, module, ready);
     const field = await retype(css, "");
     let typed = "";
     for (const key of "#f05a28") {

@@ -13,6 +13,8 @@ import { By, Key } from "selenium-webdriver";
 import {
   answerFileDialog,
   appPid,
+  chooseOption,
+  dialogShown,
   launch,
   makeHome,
   markToasts,
@@ -33,16 +35,7 @@ after(async () => {
 });
 
 // A system dialog left open by a failed test blocks the window: start afresh then.
-function fileDialogOpen() {
-  try {
-    execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^(Save|Open) File$"], {
-      env: { ...process.env, DISPLAY: app.display },
-    });
-    return true;
-  } catch {
-    return false;
-  }
-}
+const fileDialogOpen = () => dialogShown(app, "Save File") || dialogShown(app, "Open File");
 
 async function ensureApp() {
   if (app && appPid(home) !== null && !fileDialogOpen()) {
@@ -95,20 +88,6 @@ async function setField(css, text) {
     css,
     text,
   );
-}
-
-async function chooseOption(triggerCss, label) {
-  await click(triggerCss);
-  const option = await waitFor(
-    async () => {
-      for (const el of await app.driver.findElements(By.css("[role=option]")))
-        if ((await el.getText()).trim() === label) return el;
-      return null;
-    },
-    { what: `the option ${label}`, timeout: 20000 },
-  );
-  await option.click();
-  await waitFor(async () => (await count("[role=listbox]")) === 0, { what: "the list to close" });
 }
 
 async function resizeWindow(width, height) {
@@ -246,7 +225,7 @@ test("the four Appearance preferences act on other screens and after a restart",
   await setField("[data-testid=settings-accent-text]", ACCENT);
   await click("[data-testid=settings-show-hex]");
   await click("[data-testid=settings-reduce-motion]");
-  await chooseOption("[data-testid=settings-copy-format]", "RGB");
+  await chooseOption(app, "[data-testid=settings-copy-format]", "RGB");
 
   const seen = async () => ({
     accent: await effects.accent(),
@@ -264,7 +243,7 @@ test("the four Appearance preferences act on other screens and after a restart",
   await openModule("settings");
   await click("[data-testid=settings-show-hex]");
   await click("[data-testid=settings-reduce-motion]");
-  await chooseOption("[data-testid=settings-copy-format]", "HEX");
+  await chooseOption(app, "[data-testid=settings-copy-format]", "HEX");
   assert.equal(await effects.showHex(), "shown");
   assert.equal(await effects.copyFormat(), defaults.copyFormat);
   assert.equal((await effects.reduceMotion()).attribute, null);

@@ -5,7 +5,7 @@
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn, execFileSync } from "node:child_process";
-import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes } from "node:crypto";
+import { randomBytes } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import net from "node:net";
@@ -20,15 +20,18 @@ import {
   freePort,
   launch,
   makeHome,
+  openEnvelope,
   pressCtrl,
   removeHome,
+  sealEnvelope,
   sleep,
   storageItems,
+  visibleWindows,
   waitFor,
   waitForExit,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
 const SET_ASIDE = `${WORKSPACE}-unreadable-`;
 const APP_ID = "com.quorveltech.pigmora";
 const WINDOW_TITLE = "Pigmora — Quorvel Tech LTD";
@@ -106,28 +109,6 @@ async function makePalettes(session, n) {
   await waitForStoredPalettes(session, before + n);
 }
 
-function keyOf(secret, salt) {
-  return pbkdf2Sync(Buffer.from(secret, "utf8"), Buffer.from(salt, "base64"), 210000, 32, "sha256");
-}
-
-function decrypt(envelope, secret) {
-  const sealed = Buffer.from(envelope.ciphertext, "base64");
-  const decipher = createDecipheriv("aes-256-gcm", keyOf(secret, envelope.salt), Buffer.from(envelope.iv, "base64"));
-  decipher.setAuthTag(sealed.subarray(sealed.length - 16));
-  return Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8");
-}
-
-function encrypt(plain, secret, brandHash) {
-  const salt = randomBytes(16).toString("base64");
-  const iv = randomBytes(12);
-  const cipher = createCipheriv("aes-256-gcm", keyOf(secret, salt), iv);
-  const body = Buffer.concat([cipher.update(plain, "utf8"), cipher.final(), cipher.getAuthTag()]);
-  return {
-    v: 1, kdf: "pbkdf2-sha256", iterations: 210000, salt, iv: iv.toString("base64"),
-    ciphertext: body.toString("base64"), brandHash, createdAt: Date.now(),
-  };
-}
-
 async function waitForStoredPalettes(session, n) {
   const secrets = await session.driver.executeScript("return window.hostBridge.storageSecrets");
   await waitFor(
@@ -137,7 +118,7 @@ async function waitForStoredPalettes(session, n) {
       const envelope = JSON.parse(text);
       for (const s of secrets) {
         try {
-          return JSON.parse(decrypt(envelope, s)).palettes.length === n;
+          return JSON.parse(openEnvelope(envelope, s)).palettes.length === n;
         } catch {
           // another key
         }
@@ -200,19 +181,6 @@ async function startKeyring(home, bus) {
 }
 
 // --- Windows on the X server.
-
-function visibleWindows(display, title) {
-  try {
-    const exact = `^${title.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`;
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", exact], { env: { ...process.env, DISPLAY: display } })
-      .toString()
-      .trim()
-      .split("\n")
-      .filter(Boolean);
-  } catch {
-    return [];
-  }
-}
 
 // Whether the X server shows the window (the main window's title has a
 // character xdotool's name search does not match, so ids come from xwininfo).
@@ -315,7 +283,7 @@ test("with no bus to reach the first, a second start says the studio is already 
 
   const second = plainStart(home, first.display);
   const [dialog] = await waitFor(() => {
-    const found = visibleWindows(first.display, "Pigmora");
+    const found = visibleWindows(first, "Pigmora");
     return found.length ? found : null;
   }, { what: "the already-running message", timeout: 30000 });
   await waitFor(() => /already running/.test(second.output), { what: "the message on standard error", timeout: 10000 });
@@ -463,8 +431,8 @@ test("a copy set aside under another known key is offered back and restored", { 
   const [kept] = fileSecrets(home);
   const older = randomBytes(32).toString("hex").toUpperCase();
   writeFileSync(secretFile(home), `${kept}\r\n  ${older}  \r\n`, { mode: 0o600 });
-  const plain = decrypt(current, kept);
-  const copy = JSON.stringify(encrypt(plain, older.toLowerCase(), current.brandHash));
+  const plain = openEnvelope(current, kept);
+  const copy = JSON.stringify(sealEnvelope({ ...current, salt: randomBytes(16).toString("base64") }, older.toLowerCase(), plain));
   app = await start(home);
   await app.driver.executeScript(
     `localStorage.setItem(arguments[0], arguments[1]); localStorage.removeItem(arguments[2]);`,
@@ -603,7 +571,7 @@ test("a picked file whose name is not UTF-8 gets a message and the studio lives"
   writeFileSync(Buffer.concat([Buffer.from(`${folder}/caf`), Buffer.from([0xe9]), Buffer.from(".json")]), "{}");
   const app = await start(home);
   const pending = app.invoke("plugin:dialog|open", { options: { title: "Pick a palette", defaultPath: folder } });
-  const dialog = await waitFor(() => visibleWindows(app.display, "Pick a palette")[0], { what: "the open dialog", timeout: 20000 });
+  const dialog = await waitFor(() => visibleWindows(app, "Pick a palette")[0], { what: "the open dialog", timeout: 20000 });
   await sleep(500);
   const env = { ...process.env, DISPLAY: app.display };
   // The only file of the folder: first row, then Open.
@@ -614,7 +582,7 @@ test("a picked file whose name is not UTF-8 gets a message and the studio lives"
   assert.equal((await app.invoke("app_version")).ok, "11.0.0");
   // The refused pick lets the next dialog open.
   const next = app.invoke("plugin:dialog|open", { options: { title: "Pick again", defaultPath: folder } });
-  const again = await waitFor(() => visibleWindows(app.display, "Pick again")[0], { what: "the next open dialog", timeout: 20000 });
+  const again = await waitFor(() => visibleWindows(app, "Pick again")[0], { what: "the next open dialog", timeout: 20000 });
   execFileSync("xdotool", ["windowfocus", "--sync", again, "key", "Escape"], { env });
   assert.deepEqual(await next, { ok: null });
   await stop(app);

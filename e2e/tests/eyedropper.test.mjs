@@ -16,8 +16,10 @@ import {
   makeHome,
   markToasts,
   nextToast,
+  openModule,
   removeHome,
   sleep,
+  visibleWindows,
   waitFor,
   windowScreenshot,
 } from "../harness.mjs";
@@ -86,13 +88,7 @@ const rgbOf = (hex) => [1, 3, 5].map((i) => Number.parseInt(hex.slice(i, i + 2),
 const xenv = () => ({ ...process.env, DISPLAY: app.display });
 const xdotool = (...args) => execFileSync("xdotool", args, { env: xenv() }).toString();
 
-function visibleWindow(name) {
-  try {
-    return xdotool("search", "--onlyvisible", "--name", `^${name}$`).trim().split("\n")[0] || null;
-  } catch {
-    return null; // xdotool exits 1 when nothing matches
-  }
-}
+const visibleWindow = (name) => visibleWindows(app, name)[0] ?? null;
 
 // Another X client tries to take the pointer: "grabbed" while our pick holds it.
 const pointerState = () => execFileSync(PYTHON, [X_HELPER, "grab-probe"], { env: xenv() }).toString().trim();
@@ -171,13 +167,8 @@ const js = (code, ...args) => app.driver.executeScript(code, ...args);
 const $ = (css) => app.driver.findElement(By.css(css));
 const count = (css) => js(`return document.querySelectorAll(${JSON.stringify(css)}).length`);
 
-async function openModule(key, css) {
-  await $(`button.studio-nav-item[data-module-key="${key}"]`).click();
-  await waitFor(() => count(css), { timeout: 20000, what: `the ${key} module` });
-}
-
 async function openPicker() {
-  await openModule("picker", "[data-testid=color-picker]");
+  await openModule(app, "picker", "[data-testid=color-picker]");
   await waitFor(async () => (await $("[data-testid=picker-eyedropper]").getAttribute("disabled")) === null, {
     timeout: 20000,
     what: "the eyedropper to be offered",
@@ -210,7 +201,7 @@ async function startPick() {
 }
 
 async function historyRows() {
-  await openModule("history", "[data-module=history]");
+  await openModule(app, "history", "[data-module=history]");
   return js(`return [...document.querySelectorAll('[data-testid=history-title]')].map((t) => ({
     title: t.textContent, subtitle: t.parentElement.querySelector('[data-testid=history-subtitle]')?.textContent ?? '' }))`);
 }
@@ -389,7 +380,7 @@ test("the desktop portal picks when it answers: parent handle, request token, co
 // A Wayland session: the X root holds only X clients' pixels, so only the portal can pick.
 test("where the screen cannot be read, the portal decides: offered with it, disabled with a plain reason without", { timeout: 180000 }, async () => {
   const eyedropper = async () => {
-    await openModule("picker", "[data-testid=color-picker]");
+    await openModule(app, "picker", "[data-testid=color-picker]");
     const button = await $("[data-testid=picker-eyedropper]");
     return waitFor(
       async () => {

@@ -13,13 +13,17 @@ import { PNG } from "pngjs";
 import { By } from "selenium-webdriver";
 import {
   answerFileDialog,
+  answerFileDialogSurely,
   answerScriptDialog,
+  backupPanelIdle,
   closeWindow,
+  dialogShown,
   launch,
   makeHome,
   markToasts,
   newToasts,
   nextToast,
+  openModule,
   recordScriptDialogs,
   removeHome,
   runPaletteCommand,
@@ -73,49 +77,12 @@ const count = (css) => app.driver.executeScript(`return document.querySelectorAl
 // The text as the page holds it; a screen still fading in counts as hidden to WebDriver.
 const textOf = (css) => app.driver.executeScript(`return document.querySelector(${JSON.stringify(css)})?.textContent ?? null`);
 
-async function openModule(key, ready) {
-  await waitFor(
-    async () => {
-      if (!(await count(ready))) await $(`button.studio-nav-item[data-module-key=${key}]`).click();
-      return count(ready);
-    },
-    { what: `the ${key} screen`, interval: 150, timeout: 20000 },
-  );
-}
+const openExport = () => openModule(app, "export", "[data-testid=export-center] [data-testid=import-backup-card]");
 
-const openExport = () => openModule("export", "[data-testid=export-center] [data-testid=import-backup-card]");
-
-const panelIdle = () =>
-  waitFor(
-    () =>
-      app.driver.executeScript(`return ["import-palette", "create-backup", "restore-backup"].every((id) =>
-        !document.querySelector("[data-testid=" + id + "]").disabled)`),
-    { what: "the import and backup buttons to be free", timeout: 30000 },
-  );
-
-const dialogShown = (title) => {
-  try {
-    const env = { ...process.env, DISPLAY: app.display };
-    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`], { env, stdio: ["ignore", "pipe", "ignore"] })
-      .toString()
-      .trim() !== "";
-  } catch {
-    return false;
-  }
-};
+const panelIdle = () => backupPanelIdle(app);
 
 // A busy machine can make the chooser miss typed keys; the answer is given again.
-async function answer(title, path, give = answerFileDialog) {
-  for (let attempt = 1; ; attempt++) {
-    await give(app, title, path, { timeout: 20000 });
-    try {
-      await waitFor(() => !dialogShown(title), { what: `the dialog "${title}" to close`, timeout: 5000 });
-      return;
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
-}
+const answer = (title, path, give = answerFileDialog) => answerFileDialogSurely(app, title, path, { give });
 
 async function runPanel(button, path) {
   await openExport();
@@ -215,7 +182,7 @@ test("an empty studio offers Import & Backup, and a restore there brings the wor
   assert.ok(existsSync(backup), backup);
   await panelIdle();
 
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   await $('article[data-testid=palette-card][data-palette-name="Harbour"] [data-testid=palette-delete]').click();
   await waitFor(() => count("[data-testid=palette-delete-dialog]"), { what: "the delete question" });
   await $("[data-testid=palette-delete-confirm]").click();
@@ -237,7 +204,7 @@ test("an empty studio offers Import & Backup, and a restore there brings the wor
 test("stored values that are no colors are marked in the palette manager and the export centre", async () => {
   await live();
   await importPalette("Odd Values", ["#112233", "banana", "#ff0000; }"]);
-  await openModule("palettes", "[data-testid=palette-manager]");
+  await openModule(app, "palettes", "[data-testid=palette-manager]");
   const card = 'article[data-testid=palette-card][data-palette-name="Odd Values"]';
   await waitFor(() => count(card), { what: "the card" });
   const strip = await app.driver.executeScript(
@@ -480,7 +447,7 @@ test("a restore that the studio locks under says to unlock and try again", async
   await openExport();
   await markToasts(app);
   await $("[data-testid=restore-backup]").click();
-  await waitFor(() => dialogShown("Open File"), { what: "the open dialog", timeout: 20000 });
+  await waitFor(() => dialogShown(app, "Open File"), { what: "the open dialog", timeout: 20000 });
   // No activity while the dialog is open: the studio locks.
   await waitFor(() => count("[data-slot=lock-screen]"), { what: "the lock screen", timeout: 120000, interval: 1000 });
   await answer("Open File", join(out, backup));

@@ -5,7 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, readlinkSync, statSync, writeFileSync, writeSync, closeSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, openSync, readdirSync, readFileSync, statSync, writeFileSync, writeSync, closeSync } from "node:fs";
 import net from "node:net";
 import { By } from "selenium-webdriver";
 import { join } from "node:path";
@@ -17,16 +17,17 @@ import {
   launch,
   makeHome,
   newToasts,
+  processesOf,
   removeHome,
   SCRIPT_DIALOG_TITLE,
   sleep,
   storageItems,
   visibleWindows,
   waitFor,
+  AUDIT_KEY as AUDIT,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
-const AUDIT = "quorvel-audit-log-v1";
 const home = makeHome();
 const pigmoraDir = join(home.documents, "Pigmora");
 mkdirSync(pigmoraDir, { recursive: true });
@@ -90,20 +91,8 @@ async function invokeNested(cmd, open, middle, close, depth) {
   );
 }
 
-function processesOfHome(name) {
-  const marker = `HOME=${home.home}\0`;
-  const out = [];
-  for (const p of readdirSync("/proc")) {
-    if (!/^\d+$/.test(p)) continue;
-    try {
-      if (!readlinkSync(`/proc/${p}/exe`).endsWith(`/${name}`)) continue;
-      if (readFileSync(`/proc/${p}/environ`, "latin1").includes(marker)) out.push(Number(p));
-    } catch {
-      // gone, or not ours to read
-    }
-  }
-  return out;
-}
+// The processes of the test home that run the executable `name`.
+const processesOfHome = (name) => processesOf(home.home, (exe) => exe.endsWith(`/${name}`));
 
 // A change in the studio (the theme), saved: the stored workspace exists.
 async function storeWorkspace() {

@@ -5,7 +5,7 @@
 // the previous test lost it) and reads what it builds on from the store.
 import { test, after, beforeEach } from "node:test";
 import assert from "node:assert/strict";
-import { createDecipheriv, createHash, pbkdf2Sync } from "node:crypto";
+import { createHash } from "node:crypto";
 import { By } from "selenium-webdriver";
 import {
   appPid,
@@ -13,16 +13,17 @@ import {
   dashboardShown,
   keepApp,
   makeHome,
+  openEnvelope,
   pressCtrl,
   runPaletteCommand,
   sleep,
   storageItems,
   waitFor,
   waitForExit,
+  AUDIT_KEY as AUDIT,
+  WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
-const WORKSPACE = "quorvel-studio-encrypted-v1";
-const AUDIT = "quorvel-audit-log-v1";
 const GENESIS = "0".repeat(64);
 
 const home = makeHome();
@@ -109,13 +110,7 @@ async function waitForStats(expected) {
 
 const runCommand = (id) => runPaletteCommand(app, id);
 
-function decrypt(envelope) {
-  const key = pbkdf2Sync(Buffer.from(secret, "utf8"), Buffer.from(envelope.salt, "base64"), envelope.iterations, 32, "sha256");
-  const sealed = Buffer.from(envelope.ciphertext, "base64");
-  const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(envelope.iv, "base64"));
-  decipher.setAuthTag(sealed.subarray(sealed.length - 16));
-  return Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]).toString("utf8");
-}
+const decrypt = (envelope) => openEnvelope(envelope, secret);
 
 async function storedText() {
   return (await storageItems(app))[WORKSPACE] ?? null;
