@@ -119,13 +119,14 @@ async function secretForStoredWorkspace(salt: string | null): Promise<{ secret: 
   if (!isSealedEnvelope(envelope)) return first;
   const opened = await openWithKnownSecrets(envelope, secrets);
   storedOpens = opened !== null;
-  return opened ?? first;
+  if (!opened) return first;
+  // The trial's key is the session's only when the envelope carries the stored salt.
+  return { secret: opened.secret, key: envelope.salt === salt ? opened.key : null };
 }
 
 async function openSession(): Promise<void> {
   const salt = usableStoredSalt();
   const { secret, key } = await secretForStoredWorkspace(salt);
-  // The trial's key is the session's: the same secret under the same salt.
   if (key && salt && hasWebCrypto()) unlockWithKey(key, salt);
   else await unlockWithSecret(secret, salt);
   sessionSecret = secret;
