@@ -486,13 +486,17 @@ export async function answerFileDialogSurely(session, title, path, { attempts = 
       // it closed meanwhile
     }
     try {
-      await waitFor(() => !dialogShown(session, title), { what: `the dialog "${title}" to close`, timeout: 10000 });
+      await waitFor(() => !dialogShown(session, title), { what: `the dialog "${title}" to close`, timeout: 5000 });
       return;
     } catch (error) {
       if (attempt === attempts) throw error;
     }
   }
 }
+
+// The chooser looks up the typed folder while one types; a Return before it
+// has only moves to that folder and leaves the dialog open.
+const LOOKUP_PAUSE = 1000;
 
 // Answers the app's real file dialog (the in-process GTK chooser) with
 // xdotool: `path` is typed as the file's location and confirmed; `null`
@@ -505,7 +509,7 @@ export async function answerFileDialog(session, title, path, { timeout = WAIT } 
     // ctrl+l shows the location entry in an open dialog; `type` takes the
     // rest of its command line as text, so Return goes separately.
     xdotool("key", "ctrl+l", "sleep", "0.2", "key", "ctrl+a", "type", "--delay", "2", path);
-    await sleep(200);
+    await sleep(LOOKUP_PAUSE);
     xdotool("key", "Return");
   }
   return id;
@@ -669,7 +673,7 @@ export async function saveIntoFolder(session, title, folder, { timeout = WAIT } 
   const { id, xdotool } = await focusDialog(session, title, timeout);
   // The name entry has the focus with the name's stem selected: Home keeps it.
   xdotool("key", "Home", "type", "--delay", "2", `${folder.replace(/\/+$/, "")}/`);
-  await sleep(200);
+  await sleep(LOOKUP_PAUSE);
   xdotool("key", "Return");
   return id;
 }
@@ -845,8 +849,16 @@ export async function chooseOption(session, trigger, label) {
     },
     { what: `the option "${label}" of ${trigger}`, interval: 200 },
   );
-  await waitFor(async () => (await countOf(session, "[role=listbox]")) === 0, { what: "the select to close" });
+  await selectClosed(session);
 }
+
+// Waits until an open select has gone: while it closes it still keeps pointer
+// events from the page, and a click there fails as not interactable.
+export const selectClosed = (session) =>
+  waitFor(
+    () => js(session, `return !document.querySelector("[role=listbox]") && document.body.style.pointerEvents !== "none"`),
+    { what: "the select to close" },
+  );
 
 // Replaces the text of an input as the user types it (select all, then the keys).
 export async function typeInto(session, css, text) {

@@ -27,6 +27,7 @@ import {
   recordScriptDialogs,
   removeHome,
   runPaletteCommand,
+  selectClosed,
   saveIntoFolder,
   scriptDialogTexts,
   sleep,
@@ -115,6 +116,7 @@ async function chooseExport(name, format) {
     { what: `the item ${name}` },
   );
   await option.click();
+  await selectClosed(app);
   await waitFor(async () => (await textOf("[data-testid=export-item]")) === name, { what: `${name} chosen` });
   // The closing list can still cover the format buttons for a moment.
   const button = `[data-testid=export-format-${format}]`;

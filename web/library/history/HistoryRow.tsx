@@ -1,5 +1,5 @@
 import type { Ref } from "react";
-import { motion, useIsPresent } from "motion/react";
+import { motion, useIsPresent, useReducedMotionConfig } from "motion/react";
 import { BlendIcon, PaletteIcon, StarIcon, XIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
 import type { HistoryEntry } from "@/store/types";
@@ -118,6 +118,8 @@ export function HistoryRow({
 }: HistoryRowProps) {
   // A row on its way out stays in the page for its exit; it is no entry any more.
   const present = useIsPresent();
+  // With reduced motion a row is drawn where it ends, not faded in a frame later.
+  const still = useReducedMotionConfig() === true;
   const favorite = entry.favorite === true;
   const copyFormat = useStudio((s) => s.settings.copyFormat);
   // A color goes in the chosen copy format; a gradient's CSS text as it stands.
@@ -125,6 +127,7 @@ export function HistoryRow({
   return (
     <motion.div
       {...rowMotion}
+      initial={still ? false : rowMotion.initial}
       layout={slides}
       ref={ref}
       data-testid={present ? "history-row" : undefined}
