@@ -8,6 +8,9 @@ export default defineConfig({
   test: {
     include: ["web/**/*.test.{ts,tsx}"],
     environment: "node",
+    // Workers as threads start faster than forked processes; each file still
+    // gets a fresh module graph and environment.
+    pool: "threads",
     globals: true,
     // Screen tests render whole screens in jsdom: with every core busy one
     // can take half a minute where a quiet machine takes a second. The limit

@@ -116,14 +116,17 @@ static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 // ---------------------------------------------------------------------------
 // Bridge: one JSON text per call, answered with a JSON text or an error.
 
-// Answers are built in a context of our own, made once on the main thread
-// and kept for the process's life. The context a message arrives in is the
-// engine's shared one, which it drops once idle for a moment; holding it past
-// a slow command (a file dialog) made our release the last one, and tearing
-// its VM down from there crashed the process.
-static JSCContext* answer_context() {
-  static JSCContext* context = jsc_context_new();
-  return context;
+// Every reply travels as the reply's error text, tagged "A" for an answer
+// (its JSON text) or "E" for an error: the engine carries that text as it
+// is, so the host never makes a JS value of its own. Values made in a
+// context of ours left dangling entries in the engine's string table, and
+// after some megabytes of answers the process crashed.
+static void reply_text(WebKitScriptMessageReply* reply, char tag, const std::string& text) {
+  std::string tagged;
+  tagged.reserve(text.size() + 1);
+  tagged += tag;
+  tagged += text;
+  webkit_script_message_reply_return_error_message(reply, tagged.c_str());
 }
 
 // Never throws: a failure to build the answer is answered as an error.
@@ -140,9 +143,7 @@ static void answer_page(WebKitScriptMessageReply* reply, const CommandResult& re
       if (json.size() > kMaxAnswerBytes) {
         error = "the answer is too large";
       } else {
-        JSCValue* answer = jsc_value_new_string(answer_context(), json.c_str());
-        webkit_script_message_reply_return_value(reply, answer);
-        g_object_unref(answer);
+        reply_text(reply, 'A', json);
         return;
       }
     }
@@ -151,14 +152,14 @@ static void answer_page(WebKitScriptMessageReply* reply, const CommandResult& re
   } catch (const std::exception& e) {
     error = valid_utf8(e.what());
   }
-  webkit_script_message_reply_return_error_message(reply, error.c_str());
+  reply_text(reply, 'E', error);
 }
 
 static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer data) {
   auto* impl = static_cast<App::Impl*>(data);
   if (!jsc_value_is_string(value)) {
-    webkit_script_message_reply_return_error_message(reply, "Invalid request");
+    reply_text(reply, 'E', "Invalid request");
     return TRUE;
   }
   webkit_script_message_reply_ref(reply);

@@ -51,13 +51,17 @@ constexpr std::string_view kTemplate = R"JS((() => {
       message.args = payload === undefined ? {} : payload;
     }
     if (options && options.headers) message.headers = options.headers;
-    let reply;
+    // The host replies through the rejection: "A" and the answer's JSON
+    // text, or "E" and the error's message.
+    let text = null;
     try {
-      reply = await post(JSON.stringify(message));
+      await post(JSON.stringify(message));
     } catch (err) {
-      throw new Error(err && err.message !== undefined ? String(err.message) : String(err));
+      text = err && err.message !== undefined ? String(err.message) : String(err);
     }
-    const answer = JSON.parse(reply);
+    if (text === null) throw new Error("the host gave no answer");
+    if (text[0] !== "A") throw new Error(text[0] === "E" ? text.slice(1) : text);
+    const answer = JSON.parse(text.slice(1));
     if (answer && typeof answer.bytes === "string") return fromBase64(answer.bytes);
     return answer ? answer.ok : undefined;
   }
