@@ -405,9 +405,8 @@ async function tidyStudio(session) {
   );
 }
 
-// The studio is open on its dashboard, with the stored workspace in it: the
-// studio shows first and the stored workspace fills it a moment later, so a
-// step taken before that would be overwritten by the load.
+// The studio is open on its dashboard, with the stored workspace in it (the
+// studio comes once the load is done; its figures are checked too).
 export async function dashboardShown(session) {
   await waitFor(
     () => session.driver.executeScript("return !!document.querySelector('[data-module=dashboard]')"),
@@ -852,11 +851,12 @@ export async function chooseOption(session, trigger, label) {
   await selectClosed(session);
 }
 
-// Waits until an open select has gone: while it closes it still keeps pointer
-// events from the page, and a click there fails as not interactable.
+// Waits until an open select has gone: while its list is still in the page
+// it keeps pointer events from the rest, and a click there fails as not
+// interactable.
 export const selectClosed = (session) =>
   waitFor(
-    () => js(session, `return !document.querySelector("[role=listbox]") && document.body.style.pointerEvents !== "none"`),
+    async () => (await countOf(session, "[role=listbox]")) === 0,
     { what: "the select to close" },
   );
 

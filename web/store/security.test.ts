@@ -51,12 +51,16 @@ describe("bootStudio", () => {
     expect(storage.getItem(KEY)).not.toBeNull();
   });
 
-  it("unlocks before the workspace is loaded, then fills the store", async () => {
+  it("unlocks before the workspace is loaded, then fills the store and says it is in", async () => {
     await previousRun();
     const seen: string[] = [];
-    m.security.useSecurity.subscribe((s) => seen.push(`${s.appState}:${m.studio.useStudio.getState().palettes.length}`));
+    m.security.useSecurity.subscribe((s) =>
+      seen.push(`${s.appState}:${m.studio.useStudio.getState().palettes.length}:${s.workspaceLoaded}`),
+    );
     await security().bootStudio();
-    expect(seen[0]).toBe("unlocked:0");
+    expect(seen[0]).toBe("unlocked:0:false");
+    expect(seen).toContain("unlocked:1:true");
+    expect(seen.indexOf("unlocked:1:true")).toBe(seen.findIndex((e) => e.endsWith(":true")));
     expect(studio().palettes.map((p) => p.name)).toEqual(["From before"]);
   });
 

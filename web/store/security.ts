@@ -29,6 +29,8 @@ export interface SecurityState {
   autoLockMinutes: number;
   /** Set when the stored workspace did not open at start; the shell tells the user. */
   storageNotice: StorageNotice | null;
+  /** False from the unlock until the stored workspace is in the studio: an edit before it would be overwritten. */
+  workspaceLoaded: boolean;
 
   bootStudio(): Promise<void>;
   setAppState(state: AppState): void;
@@ -238,6 +240,7 @@ export const useSecurity = create<SecurityState>()(
             // Locked again before the load: leave the stored item alone and
             // finish on the next unlock.
             if (outcome === "locked") return;
+            set({ workspaceLoaded: true });
             // No key the host could read: nothing may be written under a
             // key of this page alone.
             const noHostKey = hasHostSecrets() && knownStorageSecrets().length === 0;
@@ -289,6 +292,7 @@ export const useSecurity = create<SecurityState>()(
             });
           } catch (error) {
             console.error("[Quorvel Storage] Load failed:", error);
+            set({ workspaceLoaded: true });
           } finally {
             workspaceRun = null;
           }
@@ -302,6 +306,7 @@ export const useSecurity = create<SecurityState>()(
         lastAuditCheck: null,
         autoLockMinutes: 0,
         storageNotice: null,
+        workspaceLoaded: false,
 
         bootStudio() {
           bootRun ??= (async () => {

@@ -40,7 +40,7 @@ async function show() {
 beforeEach(async () => {
   await resetStudio();
   vi.spyOn(notify, "success").mockImplementation(() => {});
-  useSecurity.setState({ appState: "unlocked", sessionUnlocked: true });
+  useSecurity.setState({ appState: "unlocked", sessionUnlocked: true, workspaceLoaded: true });
 });
 afterEach(() => {
   cleanup();

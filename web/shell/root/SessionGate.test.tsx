@@ -12,7 +12,8 @@ async function freshGate(bootStudio: () => Promise<void> = () => new Promise(() 
   const [{ SessionGate }, store] = await Promise.all([import("./SessionGate"), import("@/store")]);
   const boot = vi.fn(bootStudio);
   store.useSecurity.setState({ bootStudio: boot });
-  const setAppState = (appState: AppState) => act(() => store.useSecurity.setState({ appState }));
+  const setAppState = (appState: AppState, workspaceLoaded = true) =>
+    act(() => store.useSecurity.setState({ appState, workspaceLoaded }));
   const gate = () => (
     <SessionGate>
       <p>Studio</p>
@@ -49,6 +50,17 @@ describe("what the gate shows", () => {
   });
 });
 
+describe("the studio before the stored workspace is in it", () => {
+  it("is not shown: the splash stays until the load is done", async () => {
+    const { gate, setAppState, store } = await freshGate();
+    render(gate());
+    setAppState("unlocked", false);
+    expect(shown()).toBe("splash");
+    act(() => store.useSecurity.setState({ workspaceLoaded: true }));
+    expect(shown()).toBe("studio");
+  });
+});
+
 describe("start-up", () => {
   it("calls bootStudio once per page load, even with a second mount and strict effects", async () => {
     const { gate, boot } = await freshGate();
@@ -71,7 +83,7 @@ describe("start-up", () => {
       () =>
         new Promise<void>((resolve) => {
           finish = () => {
-            store.useSecurity.setState({ appState: "unlocked" });
+            store.useSecurity.setState({ appState: "unlocked", workspaceLoaded: true });
             resolve();
           };
         }),

@@ -27,8 +27,11 @@ function useBootOnce(): boolean {
 /** Shows the splash, the lock screen or the studio, following `appState`. */
 export function SessionGate({ children }: { children: ReactNode }) {
   const appState = useSecurity((s) => s.appState);
+  const loaded = useSecurity((s) => s.workspaceLoaded);
   const bootFailed = useBootOnce();
   if (appState === "locked") return <LockScreen />;
-  if (appState === "unlocked") return <>{children}</>;
+  // The studio comes once the stored workspace is in it: the load would
+  // overwrite whatever was done in an empty studio meanwhile.
+  if (appState === "unlocked" && loaded) return <>{children}</>;
   return <SplashScreen bootFailed={bootFailed} />;
 }

@@ -38,7 +38,7 @@ describe("composition", () => {
     expect(useStudio.getState().activeModule).toBe("dashboard");
     expect(paletteInput()).toBeNull();
 
-    act(() => useSecurity.setState({ appState: "unlocked" }));
+    act(() => useSecurity.setState({ appState: "unlocked", workspaceLoaded: true }));
     expect(document.querySelector('[data-module="dashboard"]')).not.toBeNull();
     ctrl("3");
     // The palette manager is loaded on first use.
@@ -53,14 +53,14 @@ describe("composition", () => {
     expect(document.querySelector("[data-slot=lock-screen]")).not.toBeNull();
 
     // Back on the module that was active, with the palette closed again.
-    act(() => useSecurity.setState({ appState: "unlocked" }));
+    act(() => useSecurity.setState({ appState: "unlocked", workspaceLoaded: true }));
     expect(document.querySelector('[data-module="palettes"]')).not.toBeNull();
     expect(paletteInput()).toBeNull();
   });
 
   it("shows the crash screen for a screen that throws, and recovers to the framed dashboard", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    useSecurity.setState({ appState: "unlocked" });
+    useSecurity.setState({ appState: "unlocked", workspaceLoaded: true });
     render(<StudioRoot />);
     window.__pigmoraTestThrow = true;
     ctrl("3");
