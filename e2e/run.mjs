@@ -1,6 +1,6 @@
 // Runs every end-to-end test file (one app per file).
 import { spawnSync } from "node:child_process";
-import { readdirSync, existsSync } from "node:fs";
+import { readdirSync, existsSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { APP, ROOT } from "./harness.mjs";
 
@@ -13,7 +13,10 @@ const only = process.argv.slice(2);
 const files = readdirSync(dir)
   .filter((f) => f.endsWith(".test.mjs"))
   .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
-  .map((f) => join(dir, f));
+  .map((f) => join(dir, f))
+  // Larger files first (size is a fair guess at duration), so that no long
+  // file runs alone at the end.
+  .sort((a, b) => statSync(b).size - statSync(a).size);
 // A test that hangs ends after ten minutes instead of holding the run; the
 // others still run (each gets a live app of its own). Files run two at a
 // time: each has its own X server, home and driver, and most of a test is
