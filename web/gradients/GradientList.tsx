@@ -1,7 +1,7 @@
 import { memo } from "react";
 import { gradientToCss } from "@/palettes/exportFormats";
 import type { Gradient } from "@/store/types";
-import { cn } from "@/lib/utils";
+import { EditorListItem } from "@/shell/widgets";
 import { gradientPaint, typeLabel } from "./gradientEdits";
 
 interface GradientListProps {
@@ -22,24 +22,20 @@ const GradientListItem = memo(function GradientListItem({
   onSelect: (id: string) => void;
 }) {
   return (
-    <button
-      type="button"
+    <EditorListItem
+      itemId={gradient.id}
+      edited={edited}
+      onSelect={onSelect}
       data-testid="gradient-list-item"
       data-gradient-id={gradient.id}
-      data-active={edited}
-      aria-current={edited ? "true" : undefined}
-      onClick={() => onSelect(gradient.id)}
-      className={cn(
-        "flex flex-col gap-1.5 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50",
-        edited && "border-highlight bg-highlight/5",
-      )}
+      className="gap-1.5"
     >
       <span className="h-12 w-full rounded-md" style={gradientPaint(gradientToCss(gradient))} />
       <span className="truncate text-sm font-medium" title={gradient.name}>
         {gradient.name}
       </span>
       <span className="text-[10px] text-muted-foreground">{typeLabel(gradient.type)}</span>
-    </button>
+    </EditorListItem>
   );
 });
 

@@ -1,4 +1,5 @@
 export { PageHeader } from "./page-header";
+export { EditorListItem } from "./editor-list-item";
 export { CopyButton, COPIED_MS } from "./copy-button";
 export {
   colorCopyText,
