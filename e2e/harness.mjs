@@ -18,6 +18,27 @@ mkdirSync(ARTIFACTS, { recursive: true });
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// `promise`, or what `onTimeout` answers (or throws) once `ms` have passed
+// first. The timer goes as soon as the race is decided: a pending one would
+// hold the test process open for its whole length after the last test.
+export async function withTimeout(promise, ms, onTimeout) {
+  let timer;
+  const limit = new Promise((resolve, reject) => {
+    timer = setTimeout(() => {
+      try {
+        resolve(onTimeout());
+      } catch (error) {
+        reject(error);
+      }
+    }, ms);
+  });
+  try {
+    return await Promise.race([promise, limit]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 export async function freePort() {
   return new Promise((resolvePort, reject) => {
     const srv = net.createServer();
@@ -133,7 +154,7 @@ export class AppSession {
     const pid = appPid(this.home);
     if (pid === null || this.driverProc.exitCode !== null) return false;
     try {
-      const ok = await Promise.race([this.driver.executeScript("return 1"), sleep(WAIT).then(() => false)]);
+      const ok = await withTimeout(this.driver.executeScript("return 1"), WAIT, () => false);
       if (ok !== 1) return false;
     } catch {
       return false; // no session, or an alert in the way
@@ -306,12 +327,9 @@ export async function launch({ home = makeHome(), timeoutMs = 90000, binary = AP
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities);
   let driver;
   try {
-    driver = await Promise.race([
-      builder.build(),
-      sleep(timeoutMs).then(() => {
-        throw new Error(`the session did not start within ${timeoutMs / 1000} s: ${driverLog}`);
-      }),
-    ]);
+    driver = await withTimeout(builder.build(), timeoutMs, () => {
+      throw new Error(`the session did not start within ${timeoutMs / 1000} s: ${driverLog}`);
+    });
     await driver.manage().setTimeouts({ script: 60000, pageLoad: 60000, implicit: 0 });
   } catch (error) {
     driverProc.kill("SIGKILL");

@@ -29,6 +29,7 @@ import {
   visibleWindows,
   waitFor,
   waitForExit,
+  withTimeout,
   WORKSPACE_KEY as WORKSPACE,
 } from "../harness.mjs";
 
@@ -258,7 +259,7 @@ test("a second start on the same home brings the first window to the front and w
   assert.equal(isViewable(first.display, win), false);
 
   const second = plainStart(home, first.display, { DBUS_SESSION_BUS_ADDRESS: bus });
-  const end = await Promise.race([second.ended, sleep(45000).then(() => null)]);
+  const end = await withTimeout(second.ended, 45000, () => null);
   assert.deepEqual(end, { code: 0, signal: null }, `the second start ends by itself: ${second.output}`);
   assert.match(second.output, /already running/);
   await waitFor(() => isViewable(first.display, win), { what: "the first window shown again", timeout: 20000 });
@@ -288,7 +289,7 @@ test("with no bus to reach the first, a second start says the studio is already 
   }, { what: "the already-running message", timeout: 30000 });
   await waitFor(() => /already running/.test(second.output), { what: "the message on standard error", timeout: 10000 });
   execFileSync("xdotool", ["windowfocus", "--sync", dialog, "key", "Return"], { env: { ...process.env, DISPLAY: first.display } });
-  const end = await Promise.race([second.ended, sleep(30000).then(() => null)]);
+  const end = await withTimeout(second.ended, 30000, () => null);
   assert.deepEqual(end, { code: 0, signal: null }, second.output);
 
   assert.equal(mainWindows(first.display).length, 1);
@@ -544,7 +545,7 @@ test("an inspector address inherited from the environment cannot be attached to"
       }),
       { what: "WebKitWebDriver" },
     );
-    const attached = await Promise.race([
+    const attached = await withTimeout(
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({ browserName: "pigmora" }).build().then(
         async (driver) => {
           const got = await driver.executeScript("return window.hostBridge && window.hostBridge.storageSecret").catch(() => null);
@@ -553,8 +554,9 @@ test("an inspector address inherited from the environment cannot be attached to"
         },
         () => false,
       ),
-      sleep(20000).then(() => false),
-    ]);
+      20000,
+      () => false,
+    );
     assert.equal(attached, false, "a separate driver could attach");
     driverProc.kill("SIGTERM");
   } finally {
