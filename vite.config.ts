@@ -1,15 +1,36 @@
-import { defineConfig } from "vite";
+import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
+
+// Radix's select list draws a <style> element (hiding its scroll bar) every
+// time it opens, and WebKit keeps memory for good on every change to the
+// page's style sheets; the same rule is in globals.css once instead.
+function selectListWithoutStyleElement(): Plugin {
+  const element = /jsx\(\s*"style",\s*\{\s*dangerouslySetInnerHTML:\s*\{\s*__html:\s*`\[data-radix-select-viewport\][^`]*`\s*\},\s*nonce\s*\}\s*\)/;
+  return {
+    name: "select-list-without-style-element",
+    transform(code, id) {
+      if (!/@radix-ui[\\/]react-select[\\/]dist[\\/]index\.mjs$/.test(id)) return null;
+      if (!element.test(code)) this.error("the select list's <style> element is no longer where it was");
+      return { code: code.replace(element, "null"), map: null };
+    },
+  };
+}
 
 const outDir = process.env.PIGMORA_WEB_OUT ?? fileURLToPath(new URL("./build/out", import.meta.url));
 
 export default defineConfig({
   root: fileURLToPath(new URL("./web", import.meta.url)),
   base: "/",
-  plugins: [react(), tailwindcss()],
-  resolve: { alias: { "@": fileURLToPath(new URL("./web", import.meta.url)) } },
+  plugins: [react(), tailwindcss(), selectListWithoutStyleElement()],
+  resolve: {
+    alias: {
+      "@": fileURLToPath(new URL("./web", import.meta.url)),
+      // The dialogs' scroll lock would change the page's style sheets on every open and close.
+      "react-style-singleton": fileURLToPath(new URL("./web/shell/ui/lasting-style-singleton.ts", import.meta.url)),
+    },
+  },
   build: {
     outDir,
     emptyOutDir: true,

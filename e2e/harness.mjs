@@ -757,6 +757,31 @@ export const countOf = (session, css) => js(session, `return document.querySelec
 export const textsOf = (session, css) =>
   js(session, `return [...document.querySelectorAll(${JSON.stringify(css)})].map((e) => e.textContent.trim())`);
 
+// Counts, from this call on, the changes to the page's style sheets: a <style>
+// or style-sheet <link> added or removed anywhere in the document, the text of
+// a <style> changed, a rule inserted or deleted. WebKit keeps memory for good
+// on every such change, so what repeats (shuffles, dialogs) must make none.
+export async function watchStyleSheets(session) {
+  await js(session, `
+    if (window.__styleSheetWatch) return void (window.__styleSheetWatch.changes = 0);
+    const watch = (window.__styleSheetWatch = { changes: 0 });
+    const carries = (n) => n.nodeType === 1 && (n.matches("style, link[rel~=stylesheet]") || n.querySelector("style, link[rel~=stylesheet]") !== null);
+    new MutationObserver((records) => {
+      for (const r of records) {
+        const inStyle = r.target.nodeName === "STYLE" || r.target.parentNode?.nodeName === "STYLE";
+        if (inStyle || [...r.addedNodes, ...r.removedNodes].some(carries)) watch.changes++;
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+    for (const name of ["insertRule", "deleteRule", "replace", "replaceSync"]) {
+      const original = CSSStyleSheet.prototype[name];
+      CSSStyleSheet.prototype[name] = function (...args) {
+        watch.changes++;
+        return original.apply(this, args);
+      };
+    }`);
+}
+export const styleSheetChanges = (session) => js(session, "return window.__styleSheetWatch.changes");
+
 // Opens a module from its sidebar row and waits for `ready` (screens may load
 // on first use). A closing dialog or palette can take the first click: the
 // click is repeated until the screen shows.

@@ -11,7 +11,19 @@ import { join } from "node:path";
 import { By, Key } from "selenium-webdriver";
 import { PNG } from "pngjs";
 import { createServer } from "vite";
-import { ROOT, answerFileDialog, keepApp, markToasts, newToasts, nextToast, pressCtrl, sleep, waitFor } from "../harness.mjs";
+import {
+  ROOT,
+  answerFileDialog,
+  keepApp,
+  markToasts,
+  newToasts,
+  nextToast,
+  pressCtrl,
+  sleep,
+  styleSheetChanges,
+  waitFor,
+  watchStyleSheets,
+} from "../harness.mjs";
 
 const keeper = keepApp();
 const home = keeper.home;
@@ -414,12 +426,17 @@ test("the PNG card goes through the dialog as a 1600 x 400 image of the palette"
   assert.ok(copy.data.equals(png.data), "the downloaded card shows the same pixels");
 });
 
-test("tiles leaving in a burst of shuffles do not pile up", async (t) => {
+// The generator's tiles, with the edit dialog an earlier test may have left closed.
+async function showGenerator() {
   if (await count("[data-testid=palette-editor]")) await $("[data-testid=palette-editor-done]").click();
   await waitFor(async () => (await count("[data-testid=palette-editor]")) === 0, { what: "the edit dialog to close" });
   await pressCtrl(app, "2");
   await waitFor(() => count("[data-testid=generator-swatch]"), { what: "the generator tiles" });
   await sleep(500);
+}
+
+test("tiles leaving in a burst of shuffles do not pile up", async (t) => {
+  await showGenerator();
   // Faster than a tile's exit lasts, as a held Space key would be.
   for (let i = 0; i < 40; i++) await app.driver.actions().sendKeys(Key.SPACE).perform();
   // How many are still leaving right then depends on the machine's speed;
@@ -430,4 +447,58 @@ test("tiles leaving in a burst of shuffles do not pile up", async (t) => {
   await waitFor(async () => (left = await count("[data-token-id]")) <= 10, { what: "the leaving tiles to go" }).catch(() =>
     assert.fail(`${left} tiles still in the page after 40 quick shuffles`),
   );
+});
+
+// Armed before a shuffle: each tile, the first frame it is seen leaving,
+// with the box it had in place the frame before.
+const WATCH_LEAVING = `
+  const [ids] = arguments;
+  const until = performance.now() + 60000;
+  const boxOf = (e) => ({ left: e.offsetLeft, top: e.offsetTop, width: e.offsetWidth, height: e.offsetHeight });
+  const placed = new Map();
+  const seen = (window.__leaving = {});
+  const frame = () => {
+    for (const tile of document.querySelectorAll("[data-token-id]")) {
+      const box = tile.parentElement;
+      const id = tile.dataset.tokenId;
+      if (tile.getAttribute("aria-hidden") !== "true") placed.set(id, boxOf(box));
+      else if (!seen[id]) seen[id] = { position: getComputedStyle(box).position, box: boxOf(box), before: placed.get(id) ?? null };
+    }
+    if (ids.some((id) => !seen[id]) && performance.now() < until) requestAnimationFrame(frame);
+  };
+  frame();
+`;
+
+test("shuffles pop the leaving tiles out where they stood, change no style sheet and leave no tile behind", async (t) => {
+  await showGenerator();
+  const shown = (await tiles()).filter((tile) => !tile.locked);
+  await watchStyleSheets(app);
+
+  await app.driver.executeScript(
+    WATCH_LEAVING,
+    shown.map((tile) => tile.id),
+  );
+  await app.driver.actions().sendKeys(Key.SPACE).perform();
+  const leaving = await waitFor(
+    async () => {
+      const seen = await app.driver.executeScript("return window.__leaving");
+      return shown.every((tile) => seen[tile.id]) ? seen : null;
+    },
+    { what: "every shuffled tile seen leaving" },
+  );
+  for (const tile of shown) {
+    const { position, box, before } = leaving[tile.id];
+    assert.equal(position, "absolute", `tile ${tile.hex} leaves out of the layout`);
+    assert.deepEqual(box, before, `tile ${tile.hex} leaves from where it stood`);
+  }
+
+  for (let i = 0; i < 30; i++) await app.driver.actions().sendKeys(Key.SPACE).perform();
+  const inPlace = await count("[data-testid=generator-swatch]");
+  let inPage;
+  await waitFor(async () => (inPage = await count("[data-token-id]")) === inPlace, { what: "the leaving tiles to go" }).catch(
+    () => assert.fail(`${inPage} tiles in the page for ${inPlace} shown`),
+  );
+  const changes = await styleSheetChanges(app);
+  t.diagnostic(`${changes} style sheet changes in 31 shuffles`);
+  assert.equal(changes, 0, "shuffles change no style sheet");
 });

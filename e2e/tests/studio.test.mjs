@@ -6,7 +6,18 @@
 import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { By, Key } from "selenium-webdriver";
-import { dashboardShown, keepApp, pressCtrl, sleep, storageItems, waitFor, windowScreenshot } from "../harness.mjs";
+import {
+  dashboardShown,
+  keepApp,
+  pressCtrl,
+  selectClosed,
+  sleep,
+  storageItems,
+  styleSheetChanges,
+  waitFor,
+  watchStyleSheets,
+  windowScreenshot,
+} from "../harness.mjs";
 
 // The first test looks at the page before the studio opens: no wait for it
 // then; an app started again for a later test is ready with its dashboard.
@@ -167,6 +178,30 @@ test("Ctrl+K opens the command palette and closes it again", { timeout: 300000 }
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
   await gone("[data-command-palette]", "the palette");
   assert.deepEqual(await activeNav(), module, "the module stays");
+});
+
+test("opening and closing the command palette and a select list leave the page's style sheets alone", { timeout: 300000 }, async (t) => {
+  await shown("[data-module]", "the studio");
+  await pressCtrl(app, "2");
+  await shown("[data-testid=generator-rule]", "the generator's rule select");
+  const openAndClose = async () => {
+    await openPalette();
+    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await gone("[data-command-palette]", "the palette");
+    await app.driver.findElement(By.css("[data-testid=generator-rule]")).click();
+    await shown("[role=listbox]", "the open select list");
+    await app.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await selectClosed(app);
+  };
+  // The first opening may bring styles that then stay.
+  await openAndClose();
+  await watchStyleSheets(app);
+  for (let i = 0; i < 5; i++) await openAndClose();
+  const changes = await styleSheetChanges(app);
+  t.diagnostic(`${changes} style sheet changes in 5 openings of each`);
+  assert.equal(changes, 0);
+  await pressCtrl(app, "1");
+  await shown("[data-module=dashboard]", "the dashboard");
 });
 
 test('"Toggle Theme" puts "light" on the root element and closes the palette', { timeout: 300000 }, async () => {

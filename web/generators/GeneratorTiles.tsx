@@ -4,6 +4,7 @@ import { RefreshCwIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
 import { MAX_PALETTE_COLORS, useStudio } from "@/store";
 import { notify } from "@/shell/ui";
+import { PopOutWhenLeaving } from "@/shell/motion/PopOutWhenLeaving";
 import { AddColorTile, ShuffleTile, SwatchCard } from "@/shell/widgets";
 import { ContrastBadge } from "./ContrastBadge";
 import { addToken, regenerateToken, removeToken, replaceToken, toggleLock } from "./generatorState";
@@ -27,6 +28,16 @@ const motionProps = {
   exit: hidden,
   transition: { duration: 0.18 },
 } as const;
+
+// Tiles enter and leave scaling and fading; leaving ones go out of the grid
+// at once, so the new ones take their places while they fade.
+function tile(key: string, content: ReactNode) {
+  return (
+    <PopOutWhenLeaving key={key}>
+      <motion.div {...motionProps}>{content}</motion.div>
+    </PopOutWhenLeaving>
+  );
+}
 
 function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
   // A tile on its way out stays in the page for its exit; it is no longer a color.
@@ -114,26 +125,22 @@ export const GeneratorTiles = memo(function GeneratorTiles({
 
   return (
     <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
-      <AnimatePresence key={presenceKey} mode="popLayout">
-        {tokens.map((token) => (
-          <motion.div key={token.id} {...motionProps}>
-            <SwatchTile token={token} onEdit={onEdit} />
-          </motion.div>
-        ))}
-        {hasRoom && (
-          <motion.div key="add-tile" {...motionProps}>
+      <AnimatePresence key={presenceKey} mode="sync">
+        {tokens.map((token) => tile(token.id, <SwatchTile token={token} onEdit={onEdit} />))}
+        {hasRoom &&
+          tile(
+            "add-tile",
             <InertWhenLeaving>
               <AddColorTile size="lg" className="w-full" onClick={add} />
-            </InertWhenLeaving>
-          </motion.div>
-        )}
-        {hasRoom && (
-          <motion.div key="shuffle-tile" {...motionProps}>
+            </InertWhenLeaving>,
+          )}
+        {hasRoom &&
+          tile(
+            "shuffle-tile",
             <InertWhenLeaving>
               <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
-            </InertWhenLeaving>
-          </motion.div>
-        )}
+            </InertWhenLeaving>,
+          )}
       </AnimatePresence>
     </div>
   );
