@@ -17,7 +17,7 @@ vi.mock("@/palettes/fileSaver", () => ({
 }));
 vi.mock("./bulkStrategies", async (importOriginal) => {
   const actual = await importOriginal<typeof import("./bulkStrategies")>();
-  return { ...actual, generateBulkColors: vi.fn(actual.generateBulkColors) };
+  return { ...actual, generateBulkColorsInSlices: vi.fn(actual.generateBulkColorsInSlices) };
 });
 
 // Counts the swatches drawn: each one asks once whether its color is light.
@@ -37,7 +37,7 @@ installDomStubs();
 
 const { generateBulkColors } = await vi.importActual<typeof import("./bulkStrategies")>("./bulkStrategies");
 const saveTextExport = vi.mocked(saver.saveTextExport);
-const generateSpy = vi.mocked(strategies.generateBulkColors);
+const generateSpy = vi.mocked(strategies.generateBulkColorsInSlices);
 const studioStart = useStudio.getInitialState();
 const studio = () => useStudio.getState();
 const hsl = (h: number, s: number, l: number) => rgbToHex(hslToRgb({ h, s, l }));
@@ -255,9 +255,7 @@ describe("BulkGeneratorScreen", () => {
   it("reports a failed generation and keeps the colors it had", async () => {
     render(<BulkGeneratorScreen />);
     await generate(360);
-    generateSpy.mockImplementationOnce(() => {
-      throw new Error("Invalid gradient stop: xyz");
-    });
+    generateSpy.mockRejectedValueOnce(new Error("Invalid gradient stop: xyz"));
     fireEvent.click(byTestId("bulk-generate"));
     await waitFor(() => expect(notify.error).toHaveBeenCalledWith("Generation failed: Invalid gradient stop: xyz"));
     expect(swatches()).toHaveLength(360);
@@ -417,6 +415,36 @@ describe("the swatch grid at 10,000 colors", () => {
     fireEvent.click(last);
     expect(writeText).toHaveBeenCalledWith(last.dataset.hex!.toUpperCase());
   }, 30_000);
+
+  it("draws the rows in view first and the margin a frame later, in a grid at most 600 px high", async () => {
+    gridLayout(1000, 600);
+    render(<BulkGeneratorScreen />);
+    fireEvent.click(byTestId("bulk-count-10K"));
+    // The swatches drawn in the same change that shows the new colors.
+    let first: number | null = null;
+    const watch = new MutationObserver(() => {
+      if (first === null && screen.queryByTestId("bulk-summary")?.textContent?.startsWith("10,000")) {
+        first = swatches().length;
+      }
+    });
+    watch.observe(document.body, { childList: true, subtree: true, characterData: true });
+    fireEvent.click(byTestId("bulk-generate"));
+    await waitFor(() => expect(first).not.toBeNull(), { timeout: 20_000 });
+    watch.disconnect();
+    // 600 px hold 12 rows (the last one in part).
+    expect(first).toBe(12 * COLUMNS);
+    await waitFor(() => expect(swatches().length).toBeGreaterThan(12 * COLUMNS));
+    expect(byTestId("bulk-grid").style.height).toBe("600px");
+  }, 30_000);
+
+  it("is as high as its rows when they take less than 600 px", async () => {
+    gridLayout(1000, 600);
+    render(<BulkGeneratorScreen />);
+    setCount(0);
+    await generate(10);
+    // One row of 48 px with the grid's 4 px padding above and below.
+    expect(byTestId("bulk-grid").style.height).toBe("56px");
+  });
 
   it("draws only the swatches that come into range as the grid scrolls", async () => {
     const grid = await showTenThousand();

@@ -39,10 +39,10 @@ import {
 import { BulkSwatchGrid } from "./BulkSwatchGrid";
 import { bulkExportFileName, bulkExportFormats, type BulkExportKey } from "./bulkExports";
 import { grouped, initialBulkInputs, paletteChunks, type BulkInputs } from "./bulkInputs";
-import { generateBulkColors, type BulkStrategy } from "./bulkStrategies";
+import { generateBulkColorsInSlices, type BulkStrategy } from "./bulkStrategies";
 
-// Long enough for the busy label to be painted before the work blocks the page.
-const BUSY_PAINT_MS = 50;
+// Work done between two chances for the page to draw a frame.
+const GENERATION_SLICE_MS = 8;
 
 const formatIcons: Readonly<Record<BulkExportKey, ComponentType<{ className?: string }>>> = {
   json: FileJsonIcon,
@@ -205,11 +205,16 @@ export function BulkGeneratorScreen() {
     busyRef.current = true;
     setBusy(true);
     const options: BulkInputs = latestInputs.current;
-    await wait(BUSY_PAINT_MS);
-    // The screen was left during the pause: its results would go nowhere.
+    await wait(0);
+    // The screen was left meanwhile: its results would go nowhere.
     if (!mounted.current) return;
     try {
-      const colors = generateBulkColors(options);
+      const colors = await generateBulkColorsInSlices(options, {
+        sliceMs: GENERATION_SLICE_MS,
+        pause: () => wait(0),
+        stillWanted: () => mounted.current,
+      });
+      if (colors === null) return;
       setGenerated({ colors, strategy: options.strategy });
       if (colors[0] !== undefined) {
         pushHistory({ kind: "color", value: colors[0], meta: { source: "bulk", strategy: options.strategy } });

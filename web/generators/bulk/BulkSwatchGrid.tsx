@@ -2,7 +2,7 @@
 // margin) are in the document, so opening, hovering and scrolling cost the
 // same for 100 colors as for 10,000. The hover label is a CSS pseudo-element,
 // so each swatch is a single element.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { isLightHex } from "@/color";
 import { cn } from "@/lib/utils";
@@ -23,6 +23,8 @@ const GAP = 4;
 const ROW = MIN_SWATCH + GAP;
 // The grid's own padding (p-1) on each side.
 const PAD = 4;
+// The grid's tallest; in a smaller window the column shrinks it to fit.
+const MAX_GRID_HEIGHT = 600;
 // Rows kept beyond the visible ones on each side, so a quick scroll or the
 // grown hovered swatch never shows a gap.
 const OVERSCAN_ROWS = 6;
@@ -131,12 +133,21 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
     return [...rows, kept].sort((a, b) => a - b);
   }, []);
 
+  // New colors are drawn first for the rows in view only, the margin a frame
+  // later, so the first frame after a generation stays short.
+  const [marginFor, setMarginFor] = useState<readonly string[] | null>(null);
+  useEffect(() => {
+    if (marginFor === colors) return;
+    const frame = requestAnimationFrame(() => setMarginFor(colors));
+    return () => cancelAnimationFrame(frame);
+  }, [colors, marginFor]);
+
   const rowCount = Math.ceil(colors.length / columns);
   const virtualizer = useVirtualizer({
     count: rowCount,
     getScrollElement: () => scroller.current,
     estimateSize: () => ROW,
-    overscan: OVERSCAN_ROWS,
+    overscan: marginFor === colors ? OVERSCAN_ROWS : 0,
     paddingStart: PAD,
     paddingEnd: PAD - GAP,
     rangeExtractor,
@@ -162,10 +173,13 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
       className="studio-fade flex min-h-40 flex-col rounded-xl border bg-card p-4"
       data-testid="bulk-results"
     >
+      {/* Its height set here and its contents contained, so a row entering on
+          a scroll step lays out the grid alone, not the page around it. */}
       <div
         ref={scroller}
         data-testid="bulk-grid"
-        className="studio-scroll relative max-h-[600px] min-h-0 overflow-y-auto"
+        className="studio-scroll relative min-h-0 overflow-y-auto [contain:strict]"
+        style={{ height: Math.min(MAX_GRID_HEIGHT, virtualizer.getTotalSize()) }}
         onFocus={onFocus}
         onBlur={onBlur}
       >

@@ -1,6 +1,6 @@
 import { hexToRgb, hslToRgb, rgbToHex, rgbToHsl } from "@/color";
 import { setRandomSource } from "@/color/random";
-import { generateBulkColors, randomHexList, type BulkOptions } from "./bulkStrategies";
+import { generateBulkColors, generateBulkColorsInSlices, randomHexList, type BulkOptions } from "./bulkStrategies";
 import { namedColorTable } from "./namedColors";
 
 const hsl = (h: number, s: number, l: number) => rgbToHex(hslToRgb({ h, s, l }));
@@ -200,5 +200,50 @@ describe("named", () => {
     // A draw of 0 swaps each place with the front, which rotates the rows by one.
     expect(first).toEqual([...namedColorTable.slice(1), namedColorTable[0]!].map((r) => r.hex));
     expect(second).toEqual(namedColorTable.map((r) => r.hex));
+  });
+});
+
+describe("made a slice at a time", () => {
+  // A counting draw, so the order of the draws shows in the colors.
+  function countingRandom() {
+    let n = 0;
+    setRandomSource(() => ((n++ * 0.618) % 1));
+  }
+
+  it.each(["random", "named", "spectrum", "harmony", "gradient"])(
+    "%s gives the colors of one call, pausing between slices",
+    async (strategy) => {
+      const options = { strategy, count: 1000, seed: "#3b82f6", seedColors: ["#000000", "#ff0000", "#ffffff"] };
+      countingRandom();
+      const whole = bulk(options);
+      countingRandom();
+      let pauses = 0;
+      const sliced = await generateBulkColorsInSlices(options, {
+        sliceMs: 0,
+        pause: async () => void pauses++,
+      });
+      expect(sliced).toEqual(whole);
+      // A slice of no time still makes 64 colors before it looks at the clock.
+      expect(pauses).toBe(Math.floor(1000 / 64));
+    },
+  );
+
+  it("stops at the first pause once the colors are no longer wanted", async () => {
+    let pauses = 0;
+    const sliced = await generateBulkColorsInSlices(
+      { strategy: "spectrum", count: 10_000 },
+      { sliceMs: 0, pause: async () => void pauses++, stillWanted: () => pauses < 2 },
+    );
+    expect(sliced).toBeNull();
+    expect(pauses).toBe(2);
+  });
+
+  it("rejects as the single call throws, for a stop that is not a color", async () => {
+    await expect(
+      generateBulkColorsInSlices({ strategy: "gradient", count: 10, seedColors: ["#000000", "nope"] }, {
+        sliceMs: 8,
+        pause: async () => {},
+      }),
+    ).rejects.toThrow("Invalid gradient stop: nope");
   });
 });

@@ -29,7 +29,11 @@ export function bulkColorCount(count: number): number {
 }
 
 export function randomHexList(n: number, sRange: PercentRange, lRange: PercentRange): string[] {
-  return Array.from({ length: n }, () => randomHex(sRange, lRange));
+  return Array.from(randomHexes(n, sRange, lRange));
+}
+
+function* randomHexes(n: number, sRange: PercentRange, lRange: PercentRange): Generator<string> {
+  for (let i = 0; i < n; i++) yield randomHex(sRange, lRange);
 }
 
 const hsl = (h: number, s: number, l: number): string => rgbToHex(hslToRgb({ h, s, l }));
@@ -44,32 +48,33 @@ function cubeRootCeil(n: number): number {
   return root;
 }
 
-function spectrum(n: number, sat: PercentRange, light: PercentRange): string[] {
+function* spectrum(n: number, sat: PercentRange, light: PercentRange): Generator<string> {
   if (n <= 36) {
-    return Array.from({ length: n }, (_, i) => hsl((360 / n) * i, mid(sat), mid(light)));
+    for (let i = 0; i < n; i++) yield hsl((360 / n) * i, mid(sat), mid(light));
+    return;
   }
   if (n <= 360) {
-    return Array.from({ length: n }, (_, i) => hsl(i, mid(sat), light[0]));
+    for (let i = 0; i < n; i++) yield hsl(i, mid(sat), light[0]);
+    return;
   }
   const levels = cubeRootCeil(n);
   const hues = Math.ceil(n / (levels * levels));
   const satStep = (sat[1] - sat[0]) / Math.max(1, levels - 1);
   const lightStep = (light[1] - light[0]) / Math.max(1, levels - 1);
-  const colors: string[] = [];
-  for (let j = 0; j < levels && colors.length < n; j++) {
+  let made = 0;
+  for (let j = 0; j < levels && made < n; j++) {
     const s = sat[0] + satStep * j;
-    for (let k = 0; k < levels && colors.length < n; k++) {
+    for (let k = 0; k < levels && made < n; k++) {
       const l = light[0] + lightStep * k;
-      for (let m = 0; m < hues && colors.length < n; m++) {
-        colors.push(hsl((360 / hues) * m, s, l));
+      for (let m = 0; m < hues && made < n; m++, made++) {
+        yield hsl((360 / hues) * m, s, l);
       }
     }
   }
-  return colors;
 }
 
-function gradient(n: number, stops: readonly string[]): string[] {
-  if (stops.length === 0) return randomHexList(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+function* gradient(n: number, stops: readonly string[]): Generator<string> {
+  if (stops.length === 0) return yield* randomHexes(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
   const parsed = stops.map((stop) => {
     const rgb = hexToRgb(stop);
     if (!rgb) throw new Error(`Invalid gradient stop: ${stop}`);
@@ -78,7 +83,6 @@ function gradient(n: number, stops: readonly string[]): string[] {
   if (parsed.length === 1) parsed.push(parsed[0]!);
   const segments = parsed.length - 1;
   const perSegment = Math.floor(n / segments);
-  const colors: string[] = [];
   for (let j = 0; j < segments; j++) {
     const from = parsed[j]!;
     const to = parsed[j + 1]!;
@@ -86,10 +90,9 @@ function gradient(n: number, stops: readonly string[]): string[] {
     for (let q = 0; q < len; q++) {
       const t = len === 1 ? 0 : q / (len - 1);
       const mix = (a: number, b: number) => round(a + (b - a) * t);
-      colors.push(rgbToHex({ r: mix(from.r, to.r), g: mix(from.g, to.g), b: mix(from.b, to.b) }));
+      yield rgbToHex({ r: mix(from.r, to.r), g: mix(from.g, to.g), b: mix(from.b, to.b) });
     }
   }
-  return colors;
 }
 
 // Hue, lightness and saturation at position f (0..1) along the run.
@@ -107,35 +110,65 @@ const harmonyVariations: Readonly<Record<string, Variation>> = {
   tetradic: (f, h, s, l) => [(h + 90 * Math.min(3, Math.floor(f * 4))) % 360, s, clamp(l + (f - 0.5) * 30, 20, 75)],
 };
 
-function harmony(n: number, seed: string, type: string): string[] {
+function* harmony(n: number, seed: string, type: string): Generator<string> {
   const rgb = hexToRgb(seed);
-  if (!rgb) return randomHexList(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+  if (!rgb) return yield* randomHexes(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
   const base = rgbToHsl(rgb);
   // Own members only: "constructor" is no harmony type.
   const vary: Variation = Object.hasOwn(harmonyVariations, type)
     ? harmonyVariations[type]!
     : (_f, h, s, l) => [h, s, l];
-  return Array.from({ length: n }, (_, i) => {
+  for (let i = 0; i < n; i++) {
     const f = i / Math.max(1, n - 1);
     const [h, s, l] = vary(f, base.h, base.s, base.l);
-    return hsl(h, s, l);
-  });
+    yield hsl(h, s, l);
+  }
 }
 
-function named(n: number): string[] {
+function* named(n: number): Generator<string> {
   const hexes = namedColorTable.map((row) => row.hex);
   // Fisher–Yates: every order equally likely.
   for (let i = hexes.length - 1; i > 0; i--) {
     const j = Math.floor(random() * (i + 1));
     [hexes[i], hexes[j]] = [hexes[j]!, hexes[i]!];
   }
-  const colors = hexes.slice(0, n);
-  while (colors.length < n) colors.push(randomHex(DEFAULT_SATURATION, DEFAULT_LIGHTNESS));
-  return colors;
+  const taken = hexes.slice(0, n);
+  yield* taken;
+  yield* randomHexes(n - taken.length, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
 }
 
 /** Fails only for a gradient stop that is not a hex color. */
 export function generateBulkColors(options: BulkOptions): string[] {
+  return Array.from(bulkColors(options));
+}
+
+/**
+ * The same colors, made a slice at a time: after each `sliceMs` of work it
+ * awaits `pause`, so a long run never holds the page for a whole frame.
+ * Resolves to null once `stillWanted` answers false.
+ */
+export async function generateBulkColorsInSlices(
+  options: BulkOptions,
+  { sliceMs, pause, stillWanted = () => true }: { sliceMs: number; pause: () => Promise<void>; stillWanted?: () => boolean },
+): Promise<string[] | null> {
+  const colors: string[] = [];
+  const source = bulkColors(options);
+  for (;;) {
+    const until = performance.now() + sliceMs;
+    // The clock is read every 64 colors only.
+    for (let i = 0; ; i++) {
+      const next = source.next();
+      if (next.done) return colors;
+      colors.push(next.value);
+      if ((i & 63) === 63 && performance.now() >= until) break;
+    }
+    await pause();
+    if (!stillWanted()) return null;
+  }
+}
+
+/** Each color as it is made; the first draws happen at the first `next()`. */
+export function bulkColors(options: BulkOptions): Generator<string> {
   const n = bulkColorCount(options.count);
   const sat = options.saturationRange ?? DEFAULT_SATURATION;
   const light = options.lightnessRange ?? DEFAULT_LIGHTNESS;
@@ -149,6 +182,6 @@ export function generateBulkColors(options: BulkOptions): string[] {
     case "named":
       return named(n);
     default:
-      return randomHexList(n, sat, light);
+      return randomHexes(n, sat, light);
   }
 }
