@@ -3,6 +3,7 @@ import { createRoot, hydrateRoot } from "react-dom/client";
 import { App } from "@/shell/App";
 import { keepMotionOffWebAnimations } from "@/shell/motion/keepMotionOffWebAnimations";
 import "@/shell/App.css";
+import { startBoot } from "@/shell/root/SessionGate";
 
 // Before anything animates.
 keepMotionOffWebAnimations();
@@ -15,6 +16,11 @@ const tree = (
     <App />
   </StrictMode>
 );
+
+// The session key takes a long derivation, done off this thread: it runs
+// while the page hydrates. The first render still shows the prerendered
+// splash (stores hydrate with their initial state), then what the boot reached.
+startBoot();
 
 // The build prerenders the splash into #root; a dev server leaves it empty.
 if (container.firstElementChild) hydrateRoot(container, tree);

@@ -369,7 +369,10 @@ void App::Impl::create_window() {
       "base-data-directory", dataDir.c_str(), "base-cache-directory", cacheDir.c_str(), nullptr);
   webContext = webkit_web_context_new_with_website_data_manager(dataManager);
   g_object_unref(dataManager);
-  webkit_web_context_set_cache_model(webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Not the document viewer's model: it turns the memory cache off, so every
+  // preloaded font and module was fetched again where the page used it, the
+  // mono font only once the studio had rendered, costing another layout.
+  webkit_web_context_set_cache_model(webContext, WEBKIT_CACHE_MODEL_WEB_BROWSER);
 
   const std::string scheme(config::kAppScheme);
   webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), on_scheme_request, this, nullptr);

@@ -310,6 +310,8 @@ export const useSecurity = create<SecurityState>()(
 
         bootStudio() {
           bootRun ??= (async () => {
+            // Fetched while the key is derived, not after it; a failure is the load's to report.
+            void import("./workspace").catch(() => undefined);
             try {
               await openSession();
             } catch (error) {

@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
 import { StrictMode } from "react";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { hydrateRoot } from "react-dom/client";
+import { renderToString } from "react-dom/server";
 import type { AppState } from "@/store/types";
 import { installDomStubs } from "@/shell/ui/test-stubs";
 
@@ -68,6 +70,35 @@ describe("start-up", () => {
     first.unmount();
     render(gate());
     expect(boot).toHaveBeenCalledTimes(1);
+  });
+
+  it("is started once by the page before it hydrates; the gate then starts no second one", async () => {
+    const { gate, boot } = await freshGate();
+    const { startBoot } = await import("./SessionGate");
+    startBoot();
+    startBoot();
+    render(gate());
+    expect(boot).toHaveBeenCalledTimes(1);
+  });
+
+  it("hydrates the prerendered splash when the sequence finished first, then shows the studio", async () => {
+    const { gate, store } = await freshGate(async () => {
+      store.useSecurity.setState({ appState: "unlocked", workspaceLoaded: true });
+    });
+    const { startBoot } = await import("./SessionGate");
+    const container = document.createElement("div");
+    container.innerHTML = renderToString(gate());
+    document.body.append(container);
+    expect(container.querySelector("[data-slot=splash-screen]")).not.toBeNull();
+    startBoot();
+    await act(async () => undefined);
+    const recoverable = vi.fn();
+    await act(async () => {
+      hydrateRoot(container, gate(), { onRecoverableError: recoverable });
+    });
+    expect(recoverable).not.toHaveBeenCalled();
+    expect(container.textContent).toBe("Studio");
+    container.remove();
   });
 
   it("does not start when the gate first mounts in another state", async () => {

@@ -9,18 +9,24 @@ import { SplashScreen } from "./SplashScreen";
 let bootStarted = false;
 const useBootOutcome = create<{ failed: boolean }>(() => ({ failed: false }));
 
+/**
+ * Starts the start-up sequence unless it has started or the session has left
+ * "booting". The page calls it before it hydrates, so the key derivation runs
+ * while React takes over the prerendered splash; the gate calls it again.
+ */
+export function startBoot(): void {
+  if (bootStarted || useSecurity.getState().appState !== "booting") return;
+  bootStarted = true;
+  // Still "booting" once the sequence is over means nothing will move it on.
+  const settle = () => useBootOutcome.setState({ failed: useSecurity.getState().appState === "booting" });
+  bootStudio().then(settle, (error: unknown) => {
+    console.error("[Quorvel Security] Start-up failed:", error);
+    settle();
+  });
+}
+
 function useBootOnce(): boolean {
-  useEffect(() => {
-    if (bootStarted || useSecurity.getState().appState !== "booting") return;
-    bootStarted = true;
-    // Still "booting" once the sequence is over means nothing will move it on.
-    const settle = () =>
-      useBootOutcome.setState({ failed: useSecurity.getState().appState === "booting" });
-    bootStudio().then(settle, (error: unknown) => {
-      console.error("[Quorvel Security] Start-up failed:", error);
-      settle();
-    });
-  }, []);
+  useEffect(startBoot, []);
   return useBootOutcome((s) => s.failed);
 }
 
