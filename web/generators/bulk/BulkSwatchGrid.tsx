@@ -2,10 +2,11 @@
 // margin) are in the document, so opening, hovering and scrolling cost the
 // same for 100 colors as for 10,000. The hover label is a CSS pseudo-element,
 // so each swatch is a single element.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { isLightHex } from "@/color";
 import { cn } from "@/lib/utils";
+import { useFrameAfter } from "@/shell/widgets";
 import { bulkJsonLength } from "./bulkExports";
 import { grouped } from "./bulkInputs";
 
@@ -135,19 +136,14 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
 
   // New colors are drawn first for the rows in view only, the margin a frame
   // later, so the first frame after a generation stays short.
-  const [marginFor, setMarginFor] = useState<readonly string[] | null>(null);
-  useEffect(() => {
-    if (marginFor === colors) return;
-    const frame = requestAnimationFrame(() => setMarginFor(colors));
-    return () => cancelAnimationFrame(frame);
-  }, [colors, marginFor]);
+  const withMargin = useFrameAfter(colors);
 
   const rowCount = Math.ceil(colors.length / columns);
   const virtualizer = useVirtualizer({
     count: rowCount,
     getScrollElement: () => scroller.current,
     estimateSize: () => ROW,
-    overscan: marginFor === colors ? OVERSCAN_ROWS : 0,
+    overscan: withMargin ? OVERSCAN_ROWS : 0,
     paddingStart: PAD,
     paddingEnd: PAD - GAP,
     rangeExtractor,

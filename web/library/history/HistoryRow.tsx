@@ -1,4 +1,4 @@
-import type { Ref } from "react";
+import { memo, type Ref } from "react";
 import { motion, useIsPresent, useReducedMotionConfig } from "motion/react";
 import { BlendIcon, PaletteIcon, StarIcon, XIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
@@ -107,7 +107,9 @@ function Text({ entry }: { entry: HistoryEntry }) {
   );
 }
 
-export function HistoryRow({
+// A row draws again only when its own entry changes: a favourite toggled in
+// one row does not redraw the others.
+export const HistoryRow = memo(function HistoryRow({
   entry,
   paletteColors,
   onToggleFavorite,
@@ -177,4 +179,4 @@ export function HistoryRow({
       </Button>
     </motion.div>
   );
-}
+});

@@ -1,3 +1,4 @@
+import { memo, useCallback } from "react";
 import { BlendIcon, FolderIcon, PackageIcon, PaletteIcon, Trash2Icon } from "lucide-react";
 import { useStudio } from "@/store";
 import type { Palette, Project } from "@/store/types";
@@ -26,6 +27,41 @@ function CountTile({ label, count, testId }: { label: string; count: number; tes
   );
 }
 
+// A row draws again only when its palette changes, not on each keystroke in
+// the project's fields.
+const ProjectPaletteRow = memo(function ProjectPaletteRow({
+  palette,
+  onOpen,
+}: {
+  palette: Palette;
+  onOpen: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      data-testid="project-palette-row"
+      data-palette-id={palette.id}
+      onClick={onOpen}
+      className="flex w-full items-center gap-3 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50"
+    >
+      <span data-testid="project-palette-strip" className="flex shrink-0 overflow-hidden rounded-sm">
+        {palette.colors.slice(0, 6).map((color) => (
+          <span
+            key={color.id}
+            data-hex={color.hex}
+            className="h-6 w-4"
+            style={{ backgroundColor: color.hex }}
+          />
+        ))}
+      </span>
+      <span className="min-w-0 flex-1 truncate text-sm" title={palette.name}>
+        {palette.name}
+      </span>
+      <span className="shrink-0 text-[10px] text-muted-foreground capitalize">{palette.type}</span>
+    </button>
+  );
+});
+
 export function ProjectDetails({ project, palettes, brandKitCount, onDeleted }: ProjectDetailsProps) {
   const updateProject = useStudio((s) => s.updateProject);
   const deleteProject = useStudio((s) => s.deleteProject);
@@ -35,6 +71,7 @@ export function ProjectDetails({ project, palettes, brandKitCount, onDeleted }: 
   const setActiveModule = useStudio((s) => s.setActiveModule);
   const setActiveProject = useStudio((s) => s.setActiveProject);
   const { id } = project;
+  const openPalettes = useCallback(() => setActiveModule("palettes"), [setActiveModule]);
 
   function remove() {
     deleteProject(id);
@@ -135,29 +172,7 @@ export function ProjectDetails({ project, palettes, brandKitCount, onDeleted }: 
         <section data-testid="project-palettes" className="flex flex-col gap-2">
           <h2 className="text-sm font-medium">Palettes in this project</h2>
           {palettes.map((palette) => (
-            <button
-              key={palette.id}
-              type="button"
-              data-testid="project-palette-row"
-              data-palette-id={palette.id}
-              onClick={() => setActiveModule("palettes")}
-              className="flex w-full items-center gap-3 rounded-lg border p-2 text-left transition-colors hover:bg-accent/50"
-            >
-              <span data-testid="project-palette-strip" className="flex shrink-0 overflow-hidden rounded-sm">
-                {palette.colors.slice(0, 6).map((color) => (
-                  <span
-                    key={color.id}
-                    data-hex={color.hex}
-                    className="h-6 w-4"
-                    style={{ backgroundColor: color.hex }}
-                  />
-                ))}
-              </span>
-              <span className="min-w-0 flex-1 truncate text-sm" title={palette.name}>
-                {palette.name}
-              </span>
-              <span className="shrink-0 text-[10px] text-muted-foreground capitalize">{palette.type}</span>
-            </button>
+            <ProjectPaletteRow key={palette.id} palette={palette} onOpen={openPalettes} />
           ))}
         </section>
       )}

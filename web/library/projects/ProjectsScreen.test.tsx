@@ -6,7 +6,15 @@ import type { Palette, Project, StudioState } from "@/store/types";
 import { notify } from "@/shell/ui";
 import { resetStudio } from "@/shell/test-support";
 import { makeBrandKit, makePalette } from "@/palettes/testing";
+import * as fields from "./projectFields";
 import { ProjectsScreen } from "./ProjectsScreen";
+
+// Each project row asks once per drawing whether its project has a client:
+// the projects asked about tell which rows were drawn.
+vi.mock("./projectFields", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./projectFields")>();
+  return { ...actual, hasClient: vi.fn(actual.hasClient), palettesOfProject: vi.fn(actual.palettesOfProject) };
+});
 
 const MINUTE = 60_000;
 const base = Date.UTC(2026, 6, 15, 12, 0, 0);
@@ -345,5 +353,23 @@ describe("adding to a project", () => {
     render(<ProjectsScreen />);
     select("Mine");
     expect(screen.getByTestId("project-count-gradients").textContent).toBe("0");
+  });
+});
+
+describe("a long list", () => {
+  it("draws again only the edited project's row, not the other rows or its palettes, per keystroke", () => {
+    const projects = Array.from({ length: 300 }, (_, i) => project(`Client ${i + 1}`));
+    const palettes = Array.from({ length: 500 }, (_, i) => palette(`Work ${i + 1}`, "prj_Client7"));
+    show(projects, { palettes });
+    select("Client 7");
+    expect(screen.getAllByTestId("project-palette-row")).toHaveLength(500);
+
+    vi.mocked(fields.hasClient).mockClear();
+    vi.mocked(fields.palettesOfProject).mockClear();
+    for (const name of ["Client 7!", "Client 7!!"]) fireEvent.change(byTestId("project-name-input"), { target: { value: name } });
+    expect(stored("Client 7!!")).toBeDefined();
+    expect(vi.mocked(fields.hasClient).mock.calls.map(([p]) => p.name)).toEqual(["Client 7!", "Client 7!!"]);
+    // Its palettes are not looked up again among all of them.
+    expect(fields.palettesOfProject).not.toHaveBeenCalled();
   });
 });

@@ -45,13 +45,16 @@ export function ProjectsScreen() {
     () => (selectedId === null ? undefined : projects.find((p) => p.id === selectedId)),
     [projects, selectedId],
   );
+  // Keyed by the id: a keystroke in the project's name makes a new project
+  // but leaves its palettes as they were.
+  const shownId = selected?.id;
   const projectPalettes = useMemo(
-    () => (selected ? palettesOfProject(palettes, selected.id) : []),
-    [palettes, selected],
+    () => (shownId === undefined ? [] : palettesOfProject(palettes, shownId)),
+    [palettes, shownId],
   );
   const brandKitCount = useMemo(
-    () => (selected ? brandKitsOfProject(brandKits, selected.id).length : 0),
-    [brandKits, selected],
+    () => (shownId === undefined ? 0 : brandKitsOfProject(brandKits, shownId).length),
+    [brandKits, shownId],
   );
 
   function create() {

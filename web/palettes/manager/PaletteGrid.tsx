@@ -7,11 +7,13 @@ import { AnimatePresence } from "motion/react";
 import { useVirtualizer } from "@tanstack/react-virtual";
 import type { Palette } from "@/store/types";
 import { ANIMATED_LIST_LIMIT } from "@/shell/motion/listMotion";
+import { useFrameAfter } from "@/shell/widgets";
 // The medium breakpoint, where the grid gets its second column.
 const TWO_COLUMNS = "(min-width: 768px)";
 const GAP = 12;
 // A card: header, 80 px strip and actions with their gaps and padding.
 const ESTIMATED_ROW = 190;
+const OVERSCAN_ROWS = 3;
 
 function useColumns(): number {
   const query = () => (typeof window !== "undefined" && window.matchMedia?.(TWO_COLUMNS).matches ? 2 : 1);
@@ -51,14 +53,21 @@ function WindowedGrid({ shown, scroller, card }: PaletteGridProps) {
     return () => observer.disconnect();
   }, [grid, scroller]);
 
+  // A new list (a search, a filter: another length) draws the rows in view
+  // first and the margin a frame later; an edit to a card keeps the margin.
+  const withMargin = useFrameAfter(shown.length);
+
   const virtualizer = useVirtualizer({
     count: Math.ceil(shown.length / columns),
     getScrollElement: () => scroller.current,
     estimateSize: () => ESTIMATED_ROW,
     gap: GAP,
-    overscan: 3,
+    overscan: withMargin ? OVERSCAN_ROWS : 0,
     scrollMargin: offset,
-    initialRect: { width: 0, height: 900 },
+    initialRect: { width: 0, height: scroller.current?.clientHeight || 900 },
+    // Scroll steps and measured rows are drawn in the next render, not each
+    // in one of their own.
+    useFlushSync: false,
   });
 
   return (

@@ -4,6 +4,7 @@ import { useStudio } from "@/store";
 import type { Palette } from "@/store/types";
 import { notify } from "@/shell/ui";
 import { installDomStubs } from "@/shell/ui/test-stubs";
+import * as widgets from "@/shell/widgets";
 import * as saver from "../fileSaver";
 import { makePalette, twentyColors } from "../testing";
 import { PaletteManagerScreen } from "./PaletteManagerScreen";
@@ -15,6 +16,13 @@ vi.mock("../fileSaver", () => ({
   saveSvgExport: vi.fn(),
   savePngCard: vi.fn(),
 }));
+
+// Each card asks once per drawing which of its colors are no colors: the
+// colors asked about tell which cards were drawn.
+vi.mock("@/shell/widgets", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("@/shell/widgets")>();
+  return { ...actual, invalidColorTexts: vi.fn(actual.invalidColorTexts) };
+});
 
 installDomStubs();
 
@@ -386,6 +394,22 @@ describe("a long list", () => {
     expect(cards().length).toBe(fewer);
     expect(fewer).toBeLessThan(100);
     expect(shownNames()[0]).toBe("Studio 1");
+  });
+
+  it("draws again only the card that changed, for a favourite and for each key of a rename", { timeout: 60_000 }, () => {
+    show(...many(2_000));
+    const drawn = () =>
+      vi.mocked(widgets.invalidColorTexts).mock.calls.map(([colors]) => studio().palettes.find((p) => p.colors === colors)?.name);
+    vi.mocked(widgets.invalidColorTexts).mockClear();
+    fireEvent.click(inCard("Studio 2", "palette-favorite"));
+    expect(stored("Studio 2").favorite).toBe(true);
+    expect(drawn()).toEqual(["Studio 2"]);
+
+    open("Studio 3");
+    vi.mocked(widgets.invalidColorTexts).mockClear();
+    for (const name of ["Studio 3!", "Studio 3!!"]) fireEvent.change(nameField(), { target: { value: name } });
+    // One drawing a key, each of the renamed card (found by its colors, under its last name).
+    expect(drawn()).toEqual(["Studio 3!!", "Studio 3!!"]);
   });
 
   it("searches all of them and edits the one found", { timeout: 60_000 }, async () => {

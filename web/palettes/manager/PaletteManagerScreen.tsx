@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState } from "react";
+import { useCallback, useDeferredValue, useMemo, useRef, useState } from "react";
 import { PlusIcon, SearchIcon, StarIcon, SwatchBookIcon, Trash2Icon } from "lucide-react";
 import { useStudio } from "@/store";
 import type { Palette } from "@/store/types";
@@ -44,7 +44,9 @@ export function PaletteManagerScreen() {
   const [editingId, setEditingId] = useState<string | null>(null);
   const [deletingId, setDeletingId] = useState<string | null>(null);
 
-  const shown = useMemo(() => filterPalettes(palettes, filters), [palettes, filters]);
+  // The field shows each keystroke at once; the cards follow when the page has time.
+  const listFilters = useDeferredValue(filters);
+  const shown = useMemo(() => filterPalettes(palettes, listFilters), [palettes, listFilters]);
   const projectNames = useMemo(() => new Map(projects.map((p) => [p.id, p.name])), [projects]);
 
   // A palette deleted while its dialog is open closes that dialog.

@@ -32,6 +32,14 @@ describe("filterPalettes", () => {
     const shown = filterPalettes(workspace, { ...initialFilters, ...patch });
     expect(shown.map((p) => p.name)).toEqual(names);
   });
+
+  it("finds a renamed palette by its new name only, after a search by the old one", () => {
+    const before = palette("Sunset", "triadic");
+    expect(filterPalettes([before], { ...initialFilters, searchText: "sun" })).toEqual([before]);
+    const renamed = { ...before, name: "Dusk" };
+    expect(filterPalettes([renamed], { ...initialFilters, searchText: "sun" })).toEqual([]);
+    expect(filterPalettes([renamed], { ...initialFilters, searchText: "DUSK" })).toEqual([renamed]);
+  });
 });
 
 describe("type labels", () => {

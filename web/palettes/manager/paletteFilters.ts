@@ -53,6 +53,19 @@ export function paletteTypeLabel(type: string): string {
   return paletteTypeOptions.find((o) => o.value === type)?.label ?? capitalise(type);
 }
 
+// Each palette's name in lower case, made once per stored palette object (an
+// edit makes a new object), so a keystroke does not lower-case every name.
+const searchKeys = new WeakMap<Palette, string>();
+
+function searchKey(palette: Palette): string {
+  let key = searchKeys.get(palette);
+  if (key === undefined) {
+    key = palette.name.toLowerCase();
+    searchKeys.set(palette, key);
+  }
+  return key;
+}
+
 /** The palettes that pass all three filters, in the store's order. */
 export function filterPalettes(
   palettes: readonly Palette[],
@@ -63,6 +76,6 @@ export function filterPalettes(
     (p) =>
       (!favoritesOnly || p.favorite) &&
       (typeFilter === "all" || p.type === typeFilter) &&
-      (needle === "" || p.name.toLowerCase().includes(needle)),
+      (needle === "" || searchKey(p).includes(needle)),
   );
 }

@@ -15,3 +15,4 @@ export { AddColorTile, ShuffleTile } from "./tiles";
 export { tileSize, type TileSize } from "./tile-size";
 export { INVALID_SWATCH_CLASS, invalidColorTexts, isColorText, notAColorText } from "./invalid-color";
 export { useDraftField, type DraftFieldOptions, type DraftFieldProps } from "./use-draft-field";
+export { useFrameAfter } from "./use-frame-after";
