@@ -55,9 +55,26 @@ export const idleTimeText = (seconds: number): string =>
 
 const TICK_MS = 1000;
 
+// Each second while the studio is shown; at once when it shows again, so
+// nothing is drawn for a window nobody sees.
 const everySecond = (listener: () => void): (() => void) => {
-  const timer = setInterval(listener, TICK_MS);
-  return () => clearInterval(timer);
+  let timer: ReturnType<typeof setInterval> | null = null;
+  const stop = () => {
+    if (timer !== null) clearInterval(timer);
+    timer = null;
+  };
+  const follow = () => {
+    if (document.visibilityState === "hidden") return stop();
+    if (timer !== null) return;
+    listener();
+    timer = setInterval(listener, TICK_MS);
+  };
+  if (document.visibilityState !== "hidden") timer = setInterval(listener, TICK_MS);
+  document.addEventListener("visibilitychange", follow);
+  return () => {
+    stop();
+    document.removeEventListener("visibilitychange", follow);
+  };
 };
 const readMonitoring = (): boolean => autoLockMonitoring;
 
@@ -77,7 +94,7 @@ function IdleTimeRow() {
     () => everySecond(() => setSeconds(Math.max(0, Math.floor((Date.now() - lastActivityAt) / 1000)))),
     [],
   );
-  return <StatusRow label="Idle time" value={idleTimeText(seconds)} />;
+  return <StatusRow label="Idle time" value={idleTimeText(seconds)} live />;
 }
 
 export function AutoLockCard({ sessionUnlocked, minutes }: { sessionUnlocked: boolean; minutes: number }) {

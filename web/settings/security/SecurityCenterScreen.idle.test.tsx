@@ -84,3 +84,38 @@ it("redraws only the idle line as the seconds go by, and the monitor line when t
   act(() => vi.advanceTimersByTime(1_000));
   expect(status()).toBe("Disabled");
 });
+
+it("keeps the idle line one line high, stops counting while the studio is hidden and is right again at once when it shows", () => {
+  vi.useFakeTimers({ now: new Date("2026-07-03T10:00:00Z") });
+  useSecurity.setState({ appState: "unlocked", sessionUnlocked: true, refreshAudit: () => new Promise<void>(() => undefined) });
+  const visibility = vi.spyOn(document, "visibilityState", "get");
+  const show = (state: DocumentVisibilityState) =>
+    act(() => {
+      visibility.mockReturnValue(state);
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+  const remove = installAutoLockMonitor(window);
+  try {
+    fireEvent.mouseMove(window);
+    render(<SecurityCenterScreen />);
+    const line = within(screen.getByTestId("security-autolock"))
+      .getAllByTestId("status-row")
+      .find((r) => r.dataset.label === "Idle time");
+    expect(line?.classList.contains("studio-live-line")).toBe(true);
+    act(() => vi.advanceTimersByTime(3_000));
+    expect(idle()).toBe("0m 3s");
+
+    show("hidden");
+    const before = rowRenders.get("Idle time");
+    act(() => vi.advanceTimersByTime(60_000));
+    expect([idle(), rowRenders.get("Idle time")]).toEqual(["0m 3s", before]);
+
+    show("visible");
+    expect(idle()).toBe("1m 3s");
+    act(() => vi.advanceTimersByTime(1_000));
+    expect(idle()).toBe("1m 4s");
+  } finally {
+    remove();
+    visibility.mockRestore();
+  }
+});

@@ -1,9 +1,18 @@
 import { ShieldAlert, ShieldCheck } from "lucide-react";
+import { cn } from "@/lib/utils";
 
-/** One line of a security card; `ok` chooses the mark, absent means none. */
-export function StatusRow({ label, value, ok }: { label: string; value: string; ok?: boolean }) {
+/**
+ * One line of a security card; `ok` chooses the mark, absent means none.
+ * `live` is for a line that changes on its own clock: its box is one line
+ * high whatever its text, so a tick repaints the line, not the card.
+ */
+export function StatusRow({ label, value, ok, live }: { label: string; value: string; ok?: boolean; live?: boolean }) {
   return (
-    <div data-testid="status-row" data-label={label} className="flex items-center justify-between gap-4">
+    <div
+      data-testid="status-row"
+      data-label={label}
+      className={cn("flex items-center justify-between gap-4", live === true && "studio-live-line")}
+    >
       <span className="text-muted-foreground">{label}</span>
       <span className="flex items-center gap-1.5 font-medium">
         {ok === true && <ShieldCheck data-mark="ok" className="size-3 text-emerald-500" />}

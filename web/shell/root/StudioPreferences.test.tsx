@@ -65,6 +65,50 @@ describe("StudioPreferences", () => {
     expect([root.getAttribute("data-reduce-motion"), MotionGlobalConfig.skipAnimations, mode()]).toEqual([null, false, "false"]);
   });
 
+  it("turns motion off as well while the system asks for reduced motion, and on again when it stops", () => {
+    // The system's preference, as the engine reports it through the media query.
+    const listeners = new Set<() => void>();
+    let reduced = true;
+    vi.spyOn(window, "matchMedia").mockImplementation(
+      (query: string) =>
+        ({
+          get matches() {
+            return query === "(prefers-reduced-motion: reduce)" && reduced;
+          },
+          media: query,
+          addEventListener: (_: string, listener: () => void) => listeners.add(listener),
+          removeEventListener: (_: string, listener: () => void) => listeners.delete(listener),
+        }) as unknown as MediaQueryList,
+    );
+    const systemChanges = (to: boolean) =>
+      act(() => {
+        reduced = to;
+        for (const listener of listeners) listener();
+      });
+    try {
+      const view = render(
+        <StudioPreferences>
+          <MotionMode />
+        </StudioPreferences>,
+      );
+      const state = () => [root.getAttribute("data-reduce-motion"), MotionGlobalConfig.skipAnimations, view.getByTestId("mode").textContent];
+      expect(state()).toEqual(["true", true, "true"]);
+      systemChanges(false);
+      expect(state()).toEqual([null, false, "false"]);
+      // Either one is enough: the studio's own setting with the system's off…
+      set({ reduceMotion: true });
+      expect(state()).toEqual(["true", true, "true"]);
+      // …and the system's with the setting on stays off when one of them goes.
+      systemChanges(true);
+      set({ reduceMotion: false });
+      expect(state()).toEqual(["true", true, "true"]);
+      view.unmount();
+      expect(listeners.size).toBe(0);
+    } finally {
+      vi.restoreAllMocks();
+    }
+  });
+
   it("keeps the studio mounted when the switch turns", () => {
     const mounted = vi.fn();
     function Probe() {

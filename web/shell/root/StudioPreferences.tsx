@@ -1,7 +1,7 @@
 // The Appearance preferences that act on every screen: the accent color and
 // reduce motion. They are applied on the document so that popups and toasts,
 // which render outside the studio frame, follow them too.
-import { useEffect, useLayoutEffect, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useSyncExternalStore, type ReactNode } from "react";
 import { MotionConfig, MotionGlobalConfig } from "motion/react";
 import { typedHexValue } from "@/color";
 import { useStudio } from "@/store";
@@ -27,12 +27,28 @@ export function applyReduceMotion(root: HTMLElement, on: boolean): void {
   MotionGlobalConfig.skipAnimations = on;
 }
 
+const SYSTEM_REDUCED_MOTION = "(prefers-reduced-motion: reduce)";
+
+function followSystemMotion(listener: () => void): () => void {
+  const list = window.matchMedia?.(SYSTEM_REDUCED_MOTION);
+  list?.addEventListener?.("change", listener);
+  return () => list?.removeEventListener?.("change", listener);
+}
+const systemReducesMotion = (): boolean => window.matchMedia?.(SYSTEM_REDUCED_MOTION).matches === true;
+
+/** Motion is off when the studio's setting or the system's preference says so. */
+export function useReducedMotion(): boolean {
+  const setting = useStudio((s) => s.settings.reduceMotion);
+  const system = useSyncExternalStore(followSystemMotion, systemReducesMotion, () => false);
+  return setting || system;
+}
+
 // Before paint, so a screen never shows one frame in the old accent or motion.
 const useBeforePaint = typeof window === "undefined" ? useEffect : useLayoutEffect;
 
 export function StudioPreferences({ children }: { children: ReactNode }) {
   const accent = useStudio((s) => s.settings.accentColor);
-  const reduceMotion = useStudio((s) => s.settings.reduceMotion);
+  const reduceMotion = useReducedMotion();
 
   useBeforePaint(() => applyAccent(document.documentElement, accent), [accent]);
   useBeforePaint(() => applyReduceMotion(document.documentElement, reduceMotion), [reduceMotion]);
