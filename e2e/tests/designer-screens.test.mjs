@@ -209,11 +209,24 @@ test("the four Appearance preferences act on other screens and after a restart",
   await createPaletteNamed("Swatches");
   await closeEditor();
   await openModule("picker");
-  await setField("[data-testid=picker-hex-input]", PICKED);
+  // A screen that has only just opened on a busy machine can miss the typed
+  // color: it is typed again until the picker shows it as its current color.
+  const pickerHex = () => js("return document.querySelector('[data-testid=picker-hex-input]')?.value");
+  let typedAt = 0;
+  await waitFor(
+    async () => {
+      const current = await js("const el = document.querySelector('[data-testid=picker-current]'); return el && getComputedStyle(el).backgroundColor");
+      if (current === PICKED_RGB) return true;
+      if (Date.now() - typedAt > 3000) {
+        typedAt = Date.now();
+        await setField("[data-testid=picker-hex-input]", PICKED);
+      }
+      return false;
+    },
+    { what: "the picker to take the typed color", interval: 200 },
+  );
   await click("[data-testid=picker-save]");
-  await waitFor(async () => (await js("return document.querySelector('[data-testid=picker-hex-input]').value")) === PICKED, {
-    what: "the picked color",
-  });
+  await waitFor(async () => (await pickerHex()) === PICKED, { what: "the picked color" });
 
   // Before: the accent setting's default already drives the highlights.
   assert.deepEqual(await effects.accent(), defaults.accent);
@@ -459,9 +472,20 @@ test("auto-lock set to Never is not called monitoring", { timeout: 120000 }, asy
   assert.match(autoLock, /Never \(manual only\)/);
 });
 
-test("a broken audit chain names the first entry that fails", { timeout: 120000 }, async () => {
+test("a broken audit chain names the first entry that fails", { timeout: 180000 }, async () => {
   await ensureApp();
   await openModule("security");
+  // A third entry to edit, whatever the earlier tests left: a lock and an
+  // unlock add two.
+  const entries = () => js(`return JSON.parse(localStorage.getItem("quorvel-audit-log-v1") ?? "[]").length`);
+  while ((await entries()) < 3) {
+    const before = await entries();
+    await click("[data-testid=security-encryption-lock]");
+    await waitFor(() => count("[data-slot=lock-screen]"), { what: "the lock screen" });
+    await click("[data-slot=lock-screen] button");
+    await waitFor(() => count("[data-testid=security-screen] [data-testid=security-audit]"), { what: "the security center after unlocking" });
+    await waitFor(async () => (await entries()) >= before + 2, { what: "the lock and unlock entries" });
+  }
   await waitFor(async () => (await js("return document.querySelector('[data-testid=security-chain]')?.textContent")) === "CHAIN OK", {
     what: "CHAIN OK",
   });
