@@ -9,6 +9,7 @@ import { colorCopyText } from "@/shell/widgets";
 import * as saver from "@/palettes/fileSaver";
 import { bulkExportFormats } from "./bulkExports";
 import * as strategies from "./bulkStrategies";
+import { reuseSlots } from "./BulkSwatchGrid";
 import { BulkGeneratorScreen } from "./BulkGeneratorScreen";
 
 vi.mock("@/palettes/fileSaver", () => ({
@@ -457,6 +458,7 @@ describe("the swatch grid at 10,000 colors", () => {
     let row = 100;
     for (const step of [1, 3]) {
       const before = shown();
+      const buttons = new Set(swatches());
       const first = firstRow();
       lightChecks.count = 0;
       row += step;
@@ -465,8 +467,23 @@ describe("the swatch grid at 10,000 colors", () => {
       const entered = [...shown()].filter((i) => !before.has(i));
       expect(entered).toHaveLength(step * COLUMNS);
       expect(lightChecks.count).toBe(entered.length);
+      // The rows that came in took the buttons of the rows that went.
+      expect(swatches().filter((button) => !buttons.has(button))).toEqual([]);
     }
   }, 30_000);
+
+  it.each([
+    ["the first rows", [], [0, 1, 2], [0, 1, 2]],
+    ["rows that stay, keeping their slots", [[5, 0], [6, 1], [7, 2]], [5, 6, 7], [0, 1, 2]],
+    ["a row that enters as one leaves, in the freed slot", [[5, 0], [6, 1], [7, 2]], [6, 7, 8], [1, 2, 0]],
+    ["two that enter, smallest freed slot first", [[5, 2], [6, 0], [7, 1]], [7, 8, 9], [1, 0, 2]],
+    ["a kept row far above, and one more row than before", [[0, 0], [5, 1], [6, 2]], [0, 6, 7, 8], [0, 2, 1, 3]],
+    ["a jump to rows far away", [[0, 0], [1, 1]], [500, 501], [0, 1]],
+  ] as const)("gives rows their slots: %s", (_case, previous, rows, slots) => {
+    const next = reuseSlots(new Map(previous as readonly [number, number][]), rows);
+    expect(rows.map((row) => next.get(row))).toEqual(slots);
+    expect(next.size).toBe(rows.length);
+  });
 
   it("keeps the focused swatch in the document while it is scrolled out of view", async () => {
     const grid = await showTenThousand();
@@ -478,7 +495,9 @@ describe("the swatch grid at 10,000 colors", () => {
     expect(document.activeElement).toBe(first);
     act(() => first.blur());
     scrollTo(grid, 3_000 * 52 / COLUMNS);
-    await waitFor(() => expect(first.isConnected).toBe(false));
+    // Its row is let go: the first swatch is no longer drawn (its button may
+    // serve another row now).
+    await waitFor(() => expect(swatches().some((s) => s.dataset.index === "0")).toBe(false));
   }, 30_000);
 });
 

@@ -30,6 +30,26 @@ const MAX_GRID_HEIGHT = 600;
 // grown hovered swatch never shows a gap.
 const OVERSCAN_ROWS = 6;
 
+/**
+ * The slot (the React key, and so the elements) of each row drawn: a row
+ * that stays keeps its slot, a row that enters takes one that a leaving row
+ * freed, so a scroll step changes a few attributes instead of building rows.
+ */
+export function reuseSlots(previous: ReadonlyMap<number, number>, rows: readonly number[]): Map<number, number> {
+  const next = new Map<number, number>();
+  for (const row of rows) {
+    const slot = previous.get(row);
+    if (slot !== undefined) next.set(row, slot);
+  }
+  const taken = new Set(next.values());
+  const free = [...previous.values()].filter((slot) => !taken.has(slot)).sort((a, b) => a - b);
+  let fresh = Math.max(-1, ...previous.values()) + 1;
+  for (const row of rows) {
+    if (!next.has(row)) next.set(row, free.shift() ?? fresh++);
+  }
+  return next;
+}
+
 /** Columns that fit a grid of this inner width, as CSS auto-fill would lay them out. */
 export function bulkColumns(innerWidth: number): number {
   return Math.max(1, Math.floor((innerWidth + GAP) / (MIN_SWATCH + GAP)));
@@ -82,8 +102,9 @@ const SwatchRow = memo(function SwatchRow({
   const start = index * columns;
   const end = Math.min(start + columns, colors.length);
   const cells = [];
+  // Keyed by column: a row given another index keeps its buttons.
   for (let i = start; i < end; i++) {
-    cells.push(<Swatch key={i} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
+    cells.push(<Swatch key={i - start} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
   }
   return (
     <div
@@ -154,6 +175,13 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
     useFlushSync: false,
   });
 
+  const items = virtualizer.getVirtualItems();
+  const slots = useRef<ReadonlyMap<number, number>>(new Map());
+  slots.current = reuseSlots(
+    slots.current,
+    items.map((row) => row.index),
+  );
+
   const columnsRef = useRef(columns);
   columnsRef.current = columns;
   const onFocus = useCallback((event: FocusEvent<HTMLDivElement>) => {
@@ -180,9 +208,9 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
         onBlur={onBlur}
       >
         <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-          {virtualizer.getVirtualItems().map((row) => (
+          {items.map((row) => (
             <SwatchRow
-              key={row.key}
+              key={slots.current.get(row.index)}
               index={row.index}
               top={row.start}
               columns={columns}
