@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { getAuditLog, useSecurity, useStudio } from "@/store";
 import { notify } from "@/shell/ui";
 import { resetStudio } from "../test-support";
-import { CommandPalette } from "./CommandPalette";
+import { CommandPalette, loadCommandPaletteDialog } from "./CommandPalette";
 import { commandEntries } from "./commandEntries";
 
 const input = () => screen.queryByPlaceholderText<HTMLInputElement>("Type a command or search…");
@@ -29,6 +29,11 @@ function run(id: string) {
   if (!item) throw new Error(`no item ${id}`);
   fireEvent.click(item);
 }
+
+// Loaded on first use in the studio; loaded here once, so each test opens it at once.
+beforeAll(async () => {
+  await loadCommandPaletteDialog();
+});
 
 beforeEach(async () => {
   await resetStudio();
@@ -63,6 +68,14 @@ describe("opening and closing", () => {
     render(<CommandPalette />);
     act(() => void fireEvent.keyDown(window, init));
     expect(input()).toBeNull();
+  });
+
+  it("opens on the first Ctrl+K even before its chunk has loaded", async () => {
+    vi.resetModules();
+    const fresh = await import("./CommandPalette");
+    render(<fresh.CommandPalette />);
+    pressCtrlK();
+    await waitFor(() => expect(input()).not.toBeNull());
   });
 
   it("closes on Escape", () => {

@@ -1,26 +1,24 @@
-import { useEffect, useMemo, useState } from "react";
-import { lockStudio, useStudio } from "@/store";
-import {
-  Command,
-  CommandEmpty,
-  CommandGroup,
-  CommandInput,
-  CommandItem,
-  CommandList,
-  CommandSeparator,
-  Dialog,
-  DialogContent,
-  DialogTitle,
-} from "@/shell/ui";
-import {
-  commandEntries,
-  filterText,
-  groupEntries,
-  orderGroups,
-  type CommandContext,
-} from "./commandEntries";
+import { useEffect, useState, type ComponentType } from "react";
 
-const groups = groupEntries(commandEntries);
+type Dialog = ComponentType<{ open: boolean; setOpen: (open: boolean) => void }>;
+
+// The palette's list and dialog are a chunk of their own, fetched once the
+// studio is idle (or on the first Ctrl+K before that): the first screen's
+// script carries only the shortcut.
+let loaded: Dialog | null = null;
+let loading: Promise<Dialog> | null = null;
+
+/** Resolves once the palette's dialog is loaded; later renders show it at once. */
+export function loadCommandPaletteDialog(): Promise<Dialog> {
+  loading ??= import("./CommandPaletteDialog").then(
+    (m) => (loaded = m.CommandPaletteDialog),
+    (error: unknown) => {
+      loading = null;
+      throw error;
+    },
+  );
+  return loading;
+}
 
 function useToggleShortcut(setOpen: (update: (open: boolean) => boolean) => void): void {
   useEffect(() => {
@@ -38,86 +36,35 @@ function useToggleShortcut(setOpen: (update: (open: boolean) => boolean) => void
   }, [setOpen]);
 }
 
+function useDialog(open: boolean): Dialog | null {
+  const [dialog, setDialog] = useState<Dialog | null>(() => loaded);
+  useEffect(() => {
+    if (dialog) return;
+    let live = true;
+    const take = () =>
+      loadCommandPaletteDialog().then(
+        (d) => live && setDialog(() => d),
+        (error: unknown) => console.error("[Pigmora] The command palette could not be loaded:", error),
+      );
+    if (open) {
+      void take();
+      return () => void (live = false);
+    }
+    const idle = window.requestIdleCallback?.(() => void take(), { timeout: 3000 });
+    const timer = idle === undefined ? setTimeout(() => void take(), 1000) : undefined;
+    return () => {
+      live = false;
+      if (idle !== undefined) window.cancelIdleCallback(idle);
+      clearTimeout(timer);
+    };
+  }, [open, dialog]);
+  return dialog;
+}
+
 /** Ctrl/Cmd+K: a filterable list of commands over the studio. */
 export function CommandPalette() {
   const [open, setOpen] = useState(false);
-  const [search, setSearch] = useState("");
-  const setActiveModule = useStudio((s) => s.setActiveModule);
-  const createPalette = useStudio((s) => s.createPalette);
-  const createGradient = useStudio((s) => s.createGradient);
-  const createBrandKit = useStudio((s) => s.createBrandKit);
-  const toggleTheme = useStudio((s) => s.toggleTheme);
   useToggleShortcut(setOpen);
-  // Each opening starts with an empty search.
-  useEffect(() => {
-    if (!open) setSearch("");
-  }, [open]);
-
-  const ctx = useMemo<CommandContext>(
-    () => ({
-      openModule(key) {
-        setActiveModule(key);
-        setOpen(false);
-      },
-      close: () => setOpen(false),
-      // Called without arguments, so the store's defaults apply.
-      createPalette: () => createPalette(),
-      createGradient: () => createGradient(),
-      createBrandKit: () => createBrandKit(),
-      toggleTheme: () => toggleTheme(),
-      lockStudio: () => lockStudio(),
-    }),
-    [setActiveModule, createPalette, createGradient, createBrandKit, toggleTheme],
-  );
-
-  return (
-    <Dialog open={open} onOpenChange={setOpen}>
-      <DialogContent
-        data-command-palette=""
-        aria-describedby={undefined}
-        className="max-w-xl overflow-hidden p-0"
-      >
-        <DialogTitle className="sr-only">Command Palette</DialogTitle>
-        <Command>
-          <CommandInput
-            placeholder="Type a command or search…"
-            value={search}
-            onValueChange={setSearch}
-          />
-          <CommandList className="max-h-[400px]">
-            <CommandEmpty>No results found.</CommandEmpty>
-            {orderGroups(groups, search).map(([group, entries]) => (
-              <CommandGroup key={group} heading={group}>
-                {entries.map((entry) => {
-                  const Icon = entry.icon;
-                  return (
-                    <CommandItem
-                      key={entry.id}
-                      value={filterText(entry)}
-                      data-command-id={entry.id}
-                      onSelect={() => entry.action(ctx)}
-                    >
-                      <Icon className="size-4 text-primary" />
-                      <div className="flex min-w-0 flex-col">
-                        <span className="text-sm">{entry.label}</span>
-                        {entry.hint && (
-                          <span className="text-[10px] text-muted-foreground">{entry.hint}</span>
-                        )}
-                      </div>
-                    </CommandItem>
-                  );
-                })}
-              </CommandGroup>
-            ))}
-            <CommandSeparator />
-            <CommandGroup heading="Help">
-              <p className="px-2 py-1.5 text-[10px] text-muted-foreground">
-                Press <kbd>⌘K</kbd> anytime to open this palette. Press <kbd>Esc</kbd> to close.
-              </p>
-            </CommandGroup>
-          </CommandList>
-        </Command>
-      </DialogContent>
-    </Dialog>
-  );
+  const Dialog = useDialog(open);
+  return Dialog ? <Dialog open={open} setOpen={setOpen} /> : null;
 }

@@ -46,7 +46,8 @@ describe("composition", () => {
       timeout: 20_000,
     });
     ctrl("k");
-    expect(paletteInput()).not.toBeNull();
+    // So is the command palette.
+    await waitFor(() => expect(paletteInput()).not.toBeNull(), { timeout: 20_000 });
 
     act(() => useSecurity.setState({ appState: "locked" }));
     expect(paletteInput()).toBeNull();
