@@ -1,4 +1,4 @@
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { useLayoutEffect, useRef, useState, useSyncExternalStore } from "react";
 import { FileLock2, History, Lock, Timer, Trash2 } from "lucide-react";
 import { autoLockMonitoring, lastActivityAt, type AuditCheckResult, type AuditEntry } from "@/store";
 import {
@@ -78,8 +78,8 @@ const everySecond = (listener: () => void): (() => void) => {
 };
 const readMonitoring = (): boolean => autoLockMonitoring;
 
-// The two rows that change on their own tick by themselves, so a second going
-// by redraws one line, not the screen.
+// The two rows that change on their own clock are components of their own, so
+// a second going by leaves the rest of the screen alone.
 function MonitorStatusRow({ minutes }: { minutes: number }) {
   // Read each second; redrawn only when the monitor starts or stops.
   const monitoring = useSyncExternalStore(everySecond, readMonitoring, readMonitoring);
@@ -88,13 +88,20 @@ function MonitorStatusRow({ minutes }: { minutes: number }) {
   return <StatusRow label="Status" value={watching ? "Monitoring activity" : "Disabled"} ok={watching} />;
 }
 
+const idleSeconds = (): number => Math.max(0, Math.floor((Date.now() - lastActivityAt) / 1000));
+
 function IdleTimeRow() {
-  const [seconds, setSeconds] = useState(0);
-  useEffect(
-    () => everySecond(() => setSeconds(Math.max(0, Math.floor((Date.now() - lastActivityAt) / 1000)))),
-    [],
-  );
-  return <StatusRow label="Idle time" value={idleTimeText(seconds)} live />;
+  const value = useRef<HTMLSpanElement>(null);
+  // The seconds are written into the line itself: a tick costs no render and
+  // none of React's scheduling (a message through another engine process).
+  useLayoutEffect(() => {
+    const show = () => {
+      if (value.current) value.current.textContent = idleTimeText(idleSeconds());
+    };
+    show();
+    return everySecond(show);
+  }, []);
+  return <StatusRow label="Idle time" valueRef={value} />;
 }
 
 export function AutoLockCard({ sessionUnlocked, minutes }: { sessionUnlocked: boolean; minutes: number }) {

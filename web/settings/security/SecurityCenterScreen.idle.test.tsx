@@ -30,7 +30,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-it("counts idle time once a second from the first second on, and falls back after the mouse moves", () => {
+it("shows the idle time at once, counts it once a second, and falls back after the mouse moves", () => {
   vi.useFakeTimers({ now: new Date("2026-07-03T10:00:00Z") });
   useSecurity.setState({ appState: "unlocked", sessionUnlocked: true, refreshAudit: () => new Promise<void>(() => undefined) });
   const remove = installAutoLockMonitor(window);
@@ -38,9 +38,9 @@ it("counts idle time once a second from the first second on, and falls back afte
     fireEvent.mouseMove(window);
     act(() => vi.advanceTimersByTime(5_000));
     render(<SecurityCenterScreen />);
-    expect(idle()).toBe("0m 0s");
+    expect(idle()).toBe("0m 5s");
     act(() => vi.advanceTimersByTime(999));
-    expect(idle()).toBe("0m 0s");
+    expect(idle()).toBe("0m 5s");
     act(() => vi.advanceTimersByTime(1));
     expect(idle()).toBe("0m 6s");
     act(() => vi.advanceTimersByTime(119_000));
@@ -54,7 +54,7 @@ it("counts idle time once a second from the first second on, and falls back afte
   }
 });
 
-it("redraws only the idle line as the seconds go by, and the monitor line when the monitor stops", () => {
+it("redraws no line as the seconds go by (the idle time is written into its line), and the monitor line when the monitor stops", () => {
   vi.useFakeTimers({ now: new Date("2026-07-03T10:00:00Z") });
   useSecurity.setState({
     appState: "unlocked",
@@ -77,7 +77,7 @@ it("redraws only the idle line as the seconds go by, and the monitor line when t
     act(() => vi.advanceTimersByTime(10_000));
     expect(idle()).toBe("0m 10s");
     const redrawn = [...rowRenders].filter(([label, n]) => n !== before.get(label)).map(([label]) => label);
-    expect(redrawn).toEqual(["Idle time"]);
+    expect(redrawn).toEqual([]);
   } finally {
     remove();
   }
