@@ -18,10 +18,11 @@ const files = readdirSync(dir)
   // file runs alone at the end.
   .sort((a, b) => statSync(b).size - statSync(a).size);
 // A test that hangs ends after ten minutes instead of holding the run; the
-// others still run (each gets a live app of its own). Files run two at a
-// time: each has its own X server, home and driver, and most of a test is
-// waiting on the app, so two share a small machine well.
-const jobs = Number(process.env.PIGMORA_E2E_JOBS) || 2;
+// others still run (each gets a live app of its own). Files run three at a
+// time: each has its own X server, home and driver, and much of a test is
+// waiting on the app (a dialog, a save, a timer), so three share a two-core
+// machine well.
+const jobs = Number(process.env.PIGMORA_E2E_JOBS) || 3;
 const result = spawnSync(process.execPath, ["--test", `--test-concurrency=${jobs}`, "--test-timeout=600000", "--test-reporter=spec", ...files], {
   stdio: "inherit",
 });
