@@ -335,6 +335,19 @@ const SAVES = `
   return performance.getEntriesByName("workspace:save", "measure").map((m) => ({ ms: m.duration, ...(m.detail ?? {}) }));
 `;
 
+// Until no save is running or waiting: a save of a large workspace holds the
+// page for a few hundred ms, and one started by the previous action would
+// land on this one's figure or not by chance. Its cost is a row of its own.
+async function savesSettled(driver) {
+  let seen = -1;
+  for (;;) {
+    await sleep(1600);
+    const now = await driver.executeScript(`return performance.getEntriesByName("workspace:save", "measure").length`);
+    if (now === seen) return;
+    seen = now;
+  }
+}
+
 async function typeTimed(driver, key) {
   return timedEvent(driver, "keydown", () => driver.actions().sendKeys(key).perform());
 }
@@ -349,7 +362,7 @@ async function palettesSection(run, subject) {
     step(`making ${adding} palettes`);
     await makePalettes(driver, adding);
     step(`measuring at ${total} palettes`);
-    await sleep(3000);
+    await savesSettled(driver);
     const open = await timedOpen(driver, "3", "palettes");
     rows[`${total} palettes: open the manager, key → first frame (ms)`] = open;
     await sleep(1000);
@@ -360,11 +373,11 @@ async function palettesSection(run, subject) {
     for (let i = 0; i < 3; i++) cleared.push(await typeTimed(driver, Key.BACK_SPACE));
     rows[`${total} palettes: search keystroke, worst of 3 (ms)`] = Math.max(...typed);
     rows[`${total} palettes: clearing keystroke, worst of 3 (ms)`] = Math.max(...cleared);
-    await sleep(500);
+    await savesSettled(driver);
     const star = await driver.executeScript(`return document.querySelector("[data-testid=palette-favorite]")`);
     const toggle = await timedEvent(driver, "click", () => driver.actions().move({ origin: star }).click().perform());
     rows[`${total} palettes: favourite toggle (ms)`] = toggle;
-    await sleep(500);
+    await savesSettled(driver);
     const opener = await driver.executeScript(`return document.querySelector("[data-testid=palette-open]")`);
     const edit = await timedEvent(driver, "click", () => driver.actions().move({ origin: opener }).click().perform());
     rows[`${total} palettes: open the editor (ms)`] = edit;
@@ -375,7 +388,11 @@ async function palettesSection(run, subject) {
     await sleep(500);
     await click(driver, "[data-testid=palette-name-input]");
     const named = [];
-    for (const key of ["x", "y", "z"]) named.push(await typeTimed(driver, key));
+    // The driver takes longer between keys than a typist, long enough for a save.
+    for (const key of ["x", "y", "z"]) {
+      named.push(await typeTimed(driver, key));
+      await savesSettled(driver);
+    }
     rows[`${total} palettes: editor name keystroke, worst of 3 (ms)`] = Math.max(...named);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await sleep(1500);
