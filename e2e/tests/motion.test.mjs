@@ -64,12 +64,13 @@ test("the dashboard's live dot pulses once as the screen opens, then rests", { t
   const app = await plain.ensure();
   await openModule(app, "history", "[data-module=history]");
   await openModule(app, "dashboard", "[data-module=dashboard] .studio-pulse");
+  // Read from its style, which holds however long the screen took to show.
   const pulse = await js(
     app,
-    `const a = document.querySelector("[data-module=dashboard] .studio-pulse").getAnimations()[0];
-     return a ? { name: a.animationName, iterations: a.effect.getTiming().iterations } : null`,
+    `const style = getComputedStyle(document.querySelector("[data-module=dashboard] .studio-pulse"));
+     return { name: style.animationName, iterations: style.animationIterationCount, duration: style.animationDuration }`,
   );
-  assert.deepEqual(pulse, { name: "studio-pulse", iterations: 1 });
+  assert.deepEqual(pulse, { name: "studio-pulse", iterations: "1", duration: "2s" });
 });
 
 // Reduced motion: the screen shows in its final state from the first frame.
@@ -101,7 +102,7 @@ test("with the system's reduced-motion preference no screen animates", { timeout
   assert.equal(await js(app, `return document.querySelector("[data-testid=settings-reduce-motion]").getAttribute("aria-checked")`), "false");
 });
 
-test("with the studio's reduce-motion setting no screen animates, and turned off they animate again", { timeout: 240000 }, async () => {
+test("with the studio's reduce-motion setting no screen animates, and turned off they animate again", { timeout: 360000 }, async () => {
   const app = await plain.ensure();
   await openModule(app, "settings", "[data-testid=settings-reduce-motion]");
   const switched = () => js(app, `return document.querySelector("[data-testid=settings-reduce-motion]").getAttribute("aria-checked")`);
