@@ -5,6 +5,7 @@ import type { ColorToken } from "@/color";
 import { useStudio } from "@/store";
 import { Button, Input, notify } from "@/shell/ui";
 import { ANIMATED_LIST_LIMIT } from "@/shell/motion/listMotion";
+import { PopOutWhenLeaving } from "@/shell/motion/PopOutWhenLeaving";
 import { PageHeader } from "@/shell/widgets";
 import { cn } from "@/lib/utils";
 import { HistoryRow } from "./HistoryRow";
@@ -110,17 +111,18 @@ export function HistoryScreen() {
           </div>
         ) : (
           <div data-testid="history-list" className="flex flex-col gap-2">
-            <AnimatePresence mode="popLayout">
+            <AnimatePresence mode="sync">
               {shown.map((entry) => (
-                <HistoryRow
-                  key={entry.id}
-                  entry={entry}
-                  paletteColors={entry.kind === "palette" ? (paletteColors.get(entry.value) ?? noColors) : noColors}
-                  onToggleFavorite={toggleHistoryFavorite}
-                  onDelete={deleteHistoryEntry}
-                  onViewPalettes={viewPalettes}
-                  slides={shown.length <= ANIMATED_LIST_LIMIT}
-                />
+                <PopOutWhenLeaving key={entry.id}>
+                  <HistoryRow
+                    entry={entry}
+                    paletteColors={entry.kind === "palette" ? (paletteColors.get(entry.value) ?? noColors) : noColors}
+                    onToggleFavorite={toggleHistoryFavorite}
+                    onDelete={deleteHistoryEntry}
+                    onViewPalettes={viewPalettes}
+                    slides={shown.length <= ANIMATED_LIST_LIMIT}
+                  />
+                </PopOutWhenLeaving>
               ))}
             </AnimatePresence>
           </div>
