@@ -208,6 +208,7 @@ async function shuffleSection(run, subject) {
     rows["USS before shuffles (MiB)"] = before.uss / 1024;
     rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
     rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
+    rows["USS growth after an allocation spike (MiB)"] = (await afterSpike(run) - before.uss) / 1024;
     void started;
     return rows;
   }
@@ -230,6 +231,7 @@ async function shuffleSection(run, subject) {
   rows["USS before shuffles (MiB)"] = before.uss / 1024;
   rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
   rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
+  rows["USS growth after an allocation spike (MiB)"] = (await afterSpike(run) - before.uss) / 1024;
   rows["shuffle: Space → painted, median (ms)"] = quantile(painted, 0.5);
   rows["shuffle: Space → painted, p95 (ms)"] = quantile(painted, 0.95);
   rows["shuffle: Space → tiles fully shown, median (ms)"] = quantile(shown, 0.5);
@@ -239,6 +241,16 @@ async function shuffleSection(run, subject) {
   return rows;
 }
 let shuffleWallMs = null;
+
+// The engine collects and gives back memory late: idling does not, a sharp
+// rise does. A spike of short-lived buffers in the page, then a wait, shows
+// how much of the growth is still reachable rather than uncollected.
+const SPIKE_WAIT_MS = 30000;
+async function afterSpike(run) {
+  await run.driver.executeScript("let held = []; for (let i = 0; i < 40; i++) held.push(new ArrayBuffer(16 << 20)); held = null;");
+  await sleep(SPIKE_WAIT_MS);
+  return usage(run.session, run).uss;
+}
 
 // Click on Generate to the grid painted with the new count, the longest frame
 // gap in between, then a scroll through the grid a step a frame for 2 s.
