@@ -39,6 +39,19 @@ export async function withTimeout(promise, ms, onTimeout) {
   }
 }
 
+// A child that has ended: by its own exit (exitCode) or by a signal
+// (signalCode, with exitCode left null).
+export const hasEnded = (proc) => proc.exitCode !== null || proc.signalCode !== null;
+
+// Sends `signal` to a child and resolves once it has ended; at once when it
+// already has, so a second stop does not wait for an exit that came before.
+export async function endProcess(proc, signal = "SIGTERM") {
+  if (hasEnded(proc)) return;
+  const ended = new Promise((r) => proc.once("exit", r));
+  proc.kill(signal);
+  await ended;
+}
+
 export async function freePort() {
   return new Promise((resolvePort, reject) => {
     const srv = net.createServer();
@@ -152,7 +165,7 @@ export class AppSession {
   // script dialog is left over from an earlier step.
   async alive() {
     const pid = appPid(this.home);
-    if (pid === null || this.driverProc.exitCode !== null) return false;
+    if (pid === null || hasEnded(this.driverProc)) return false;
     try {
       const ok = await withTimeout(this.driver.executeScript("return 1"), WAIT, () => false);
       if (ok !== 1) return false;
@@ -209,7 +222,8 @@ export class AppSession {
       // already closing or gone
     }
     try {
-      await this.driver.quit();
+      // A driver left without its browser may never answer.
+      await withTimeout(this.driver.quit(), 30000, () => {});
     } catch {
       // the session ends with the app
     }
@@ -217,8 +231,7 @@ export class AppSession {
 
   async stop() {
     await this.quit();
-    this.driverProc.kill("SIGTERM");
-    await new Promise((r) => (this.driverProc.exitCode !== null ? r() : this.driverProc.once("exit", r)));
+    await endProcess(this.driverProc);
     // WebKit's helper processes linger a moment after the UI process; what
     // is still there after a generous wait is ended, so nothing outlives the test.
     await waitFor(() => !isRunning(this.home.home), { what: "app processes to end" }).catch(() => killProcesses(this.home.home));

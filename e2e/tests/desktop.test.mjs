@@ -31,6 +31,8 @@ import {
   waitForExit,
   withTimeout,
   WORKSPACE_KEY as WORKSPACE,
+  endProcess,
+  hasEnded,
 } from "../harness.mjs";
 
 const SET_ASIDE = `${WORKSPACE}-unreadable-`;
@@ -44,7 +46,7 @@ const children = new Set();
 
 after(async () => {
   for (const s of sessions) await s.stop().catch(() => {});
-  for (const c of children) if (c.exitCode === null && c.signalCode === null) c.kill("SIGKILL");
+  for (const c of children) if (!hasEnded(c)) c.kill("SIGKILL");
   for (const h of homes) removeHome(h);
 });
 
@@ -175,8 +177,7 @@ async function startKeyring(home, bus) {
     store,
     secret: () => Object.values(JSON.parse(readFileSync(store, "utf8")))[0]?.secret ?? null,
     stop: async () => {
-      proc.kill("SIGTERM");
-      await new Promise((r) => (proc.exitCode !== null ? r() : proc.once("exit", r)));
+      await endProcess(proc);
     },
   };
 }

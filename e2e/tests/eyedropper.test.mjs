@@ -22,6 +22,7 @@ import {
   visibleWindows,
   waitFor,
   windowScreenshot,
+  hasEnded,
 } from "../harness.mjs";
 
 const PYTHON = "/usr/bin/python3";
@@ -103,7 +104,7 @@ function startHelper(command, args, env) {
   return child;
 }
 function stopHelper(child) {
-  if (child && child.exitCode === null) child.kill();
+  if (child && !hasEnded(child)) child.kill();
 }
 
 // A block of one color shown by ImageMagick in its own window, right of the app.
