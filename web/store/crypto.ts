@@ -167,16 +167,21 @@ function envelopeOf(
   return { v: 1, kdf: "pbkdf2-sha256", iterations, salt, iv, ciphertext, brandHash, createdAt };
 }
 
-export async function encryptString(plain: string, brandHash: string): Promise<EncryptedEnvelope> {
+export function encryptString(plain: string, brandHash: string): Promise<EncryptedEnvelope> {
+  return encryptBytes(encoder.encode(plain), brandHash);
+}
+
+/** Seals the UTF-8 of a text, as `encryptString` seals the text. */
+export async function encryptBytes(plain: Uint8Array<ArrayBuffer>, brandHash: string): Promise<EncryptedEnvelope> {
   // The key is taken now: a save started before a lock still finishes under it.
   const held = session;
   const createdAt = Date.now();
   if (!held || !subtle || !hasRandomBytes) {
     const salt = held ? bytesToBase64(held.salt) : "";
-    return envelopeOf(0, salt, "", bytesToBase64(encoder.encode(plain)), brandHash, createdAt);
+    return envelopeOf(0, salt, "", bytesToBase64(plain), brandHash, createdAt);
   }
   const iv = randomBytes(IV_BYTES);
-  const sealed = await subtle.encrypt({ name: "AES-GCM", iv }, held.key, encoder.encode(plain));
+  const sealed = await subtle.encrypt({ name: "AES-GCM", iv }, held.key, plain);
   return envelopeOf(
     KDF_ITERATIONS,
     bytesToBase64(held.salt),

@@ -4,13 +4,14 @@ import { auditSettled } from "./audit";
 import { BUILD_MARKER } from "./brand";
 import {
   decryptString,
-  encryptString,
+  encryptBytes,
   hasWebCrypto,
   isSessionUnlocked,
   onSessionChange,
 } from "./crypto";
 import { pageStorage, pageWindow } from "./localStore";
 import { WORKSPACE_KEY } from "./secret";
+import { snapshotBytes } from "./snapshotBytes";
 import { snapshotFields, takeSnapshot, useStudio } from "./studio";
 import type { EncryptedEnvelope, StudioSnapshot } from "./types";
 
@@ -89,11 +90,11 @@ export function saveEncryptedState(): Promise<void> {
   const seq = ++lastTaken;
   const gen = generation;
   const startedAt = performance.now();
-  let text: string;
+  let plain: Uint8Array<ArrayBuffer>;
   const state = useStudio.getState();
   try {
     // Taken now, before anything is awaited.
-    text = JSON.stringify(takeSnapshot(state));
+    plain = snapshotBytes(takeSnapshot(state));
   } catch (error) {
     console.error("[Quorvel Storage] Save failed:", error);
     return Promise.resolve();
@@ -101,7 +102,7 @@ export function saveEncryptedState(): Promise<void> {
   unsaved = false;
   const run = (async () => {
     try {
-      const envelope = await encryptString(text, BUILD_MARKER);
+      const envelope = await encryptBytes(plain, BUILD_MARKER);
       if (gen !== generation || seq < lastWritten) return;
       const storage = pageStorage();
       if (!storage) throw new Error("Local storage is unavailable");
