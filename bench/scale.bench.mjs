@@ -360,6 +360,35 @@ async function savesSettled(driver) {
   }
 }
 
+// The longest stretch the page's thread was held by the save a keystroke
+// starts: once the key's frame is painted (the save waits for a quiet moment
+// after it), a ticker posts itself a message after each turn; a gap between
+// two turns is time in which the page could answer nothing, not a key, not a
+// frame. A sample whose save began before the ticker is left out.
+const TICKER_START = `
+  const t = (window.__benchTicker = { startedAt: performance.now(), last: performance.now(), longest: 0, on: true });
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    t.longest = Math.max(t.longest, now - t.last);
+    t.last = now;
+    if (t.on) channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+`;
+const TICKER_STOP = `
+  const t = window.__benchTicker;
+  t.on = false;
+  const saves = performance.getEntriesByName("workspace:save", "measure");
+  return saves.length > 0 && saves.at(-1).startTime >= t.startedAt ? t.longest : null;
+`;
+async function saveBlockAfter(driver, key) {
+  await typeTimed(driver, key);
+  await driver.executeScript(TICKER_START);
+  await savesSettled(driver);
+  return driver.executeScript(TICKER_STOP);
+}
+
 async function typeTimed(driver, key) {
   return timedEvent(driver, "keydown", () => driver.actions().sendKeys(key).perform());
 }
@@ -373,6 +402,24 @@ async function palettesSection(run, subject) {
   for (const [total, adding] of [[5, 5], [5 + 500 * batches, 500 * batches]]) {
     step(`making ${adding} palettes`);
     await makePalettes(driver, adding);
+    if (total === 5) {
+      // Once through unmeasured: the first use of the screen loads its code
+      // and warms the engine, which the small case would otherwise carry alone.
+      step("warming up the palette manager");
+      await savesSettled(driver);
+      await openScreen(driver, "3", "palettes");
+      await click(driver, "[data-testid=palette-search]");
+      await driver.actions().sendKeys("1").perform();
+      await driver.actions().sendKeys(Key.BACK_SPACE).perform();
+      await click(driver, "[data-testid=palette-open]");
+      await waitFor(() => driver.executeScript(`return document.querySelector("[data-testid=palette-name-input]")`), {
+        timeout: 30000,
+        what: "the editor's name field",
+      });
+      await driver.actions().sendKeys(Key.ESCAPE).perform();
+      await sleep(1500);
+      await openScreen(driver, "1", "dashboard");
+    }
     step(`measuring at ${total} palettes`);
     await savesSettled(driver);
     const open = await timedOpen(driver, "3", "palettes");
@@ -406,6 +453,11 @@ async function palettesSection(run, subject) {
       await savesSettled(driver);
     }
     rows[`${total} palettes: editor name keystroke, worst of 3 (ms)`] = Math.max(...named);
+    // The saves a keystroke starts come after it, off the typing path; this
+    // is how long one of them holds the page (a key pressed then waits).
+    const blocks = [];
+    for (const key of ["a", "b", "c"]) blocks.push(await saveBlockAfter(driver, key));
+    rows[`${total} palettes: longest page block while a keystroke's save runs, median of 3 (ms)`] = quantile(blocks, 0.5);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await sleep(1500);
     await openScreen(driver, "1", "dashboard");
