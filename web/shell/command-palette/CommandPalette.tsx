@@ -1,5 +1,4 @@
 import { useEffect, useState, type ComponentType } from "react";
-import { whenIdle } from "@/lib/idle";
 
 type Dialog = ComponentType<{ open: boolean; setOpen: (open: boolean) => void }>;
 
@@ -51,10 +50,12 @@ function useDialog(open: boolean): Dialog | null {
       void take();
       return () => void (live = false);
     }
-    const cancel = whenIdle(() => void take());
+    const idle = window.requestIdleCallback?.(() => void take(), { timeout: 3000 });
+    const timer = idle === undefined ? setTimeout(() => void take(), 1000) : undefined;
     return () => {
       live = false;
-      cancel();
+      if (idle !== undefined) window.cancelIdleCallback(idle);
+      clearTimeout(timer);
     };
   }, [open, dialog]);
   return dialog;

@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { BRAND, useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
-import { DeferredTooltip, DeferredTooltipProvider } from "@/shell/ui";
+import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui";
 import { moduleGroups, sidebarGroupOrder, studioModules, type StudioModule } from "../modules";
 import { cn } from "@/lib/utils";
 import { LogoTile } from "./LogoTile";
@@ -36,44 +36,42 @@ function NavItem({ module, active, count, onOpen }: {
   const Icon = module.icon;
   const counted = count !== undefined && count > 0;
   return (
-    <DeferredTooltip
-      side="right"
-      content={
-        <>
-          {module.label}
-          <span className="ml-2 text-primary-foreground/70">⌘{module.shortcut}</span>
-        </>
-      }
-    >
-      <button
-        type="button"
-        className="studio-nav-item flex w-full items-center gap-2 rounded-md px-2.5 py-1.5 text-sm text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground"
-        data-active={active ? "true" : "false"}
-        data-module-key={module.key}
-        aria-current={active ? "page" : undefined}
-        onClick={() => onOpen(module.key)}
-      >
-        <Icon className="studio-nav-icon size-4 shrink-0" />
-        <span className="min-w-0 flex-1 truncate text-left">{module.label}</span>
-        {counted && (
-          <span
-            data-slot="nav-count"
-            className="shrink-0 rounded bg-foreground/5 px-1.5 py-0.5 font-mono text-[10px] text-muted-foreground"
-          >
-            {count}
-          </span>
-        )}
-        {/* Beside a count the hint would cut the label at the narrowest window; the tooltip has it. */}
-        <kbd
-          className={cn(
-            "hidden font-mono text-[9px] text-muted-foreground",
-            counted ? "xl:inline" : "lg:inline",
-          )}
+    <Tooltip>
+      <TooltipTrigger asChild>
+        <button
+          type="button"
+          className="studio-nav-item flex w-full items-center gap-2 rounded-md px-2.5 py-1.5 text-sm text-sidebar-foreground/80 transition-colors hover:bg-sidebar-accent hover:text-sidebar-accent-foreground"
+          data-active={active ? "true" : "false"}
+          data-module-key={module.key}
+          aria-current={active ? "page" : undefined}
+          onClick={() => onOpen(module.key)}
         >
-          ⌘{module.shortcut}
-        </kbd>
-      </button>
-    </DeferredTooltip>
+          <Icon className="studio-nav-icon size-4 shrink-0" />
+          <span className="min-w-0 flex-1 truncate text-left">{module.label}</span>
+          {counted && (
+            <span
+              data-slot="nav-count"
+              className="shrink-0 rounded bg-foreground/5 px-1.5 py-0.5 font-mono text-[10px] text-muted-foreground"
+            >
+              {count}
+            </span>
+          )}
+          {/* Beside a count the hint would cut the label at the narrowest window; the tooltip has it. */}
+          <kbd
+            className={cn(
+              "hidden font-mono text-[9px] text-muted-foreground",
+              counted ? "xl:inline" : "lg:inline",
+            )}
+          >
+            ⌘{module.shortcut}
+          </kbd>
+        </button>
+      </TooltipTrigger>
+      <TooltipContent side="right">
+        {module.label}
+        <span className="ml-2 text-primary-foreground/70">⌘{module.shortcut}</span>
+      </TooltipContent>
+    </Tooltip>
   );
 }
 
@@ -96,7 +94,7 @@ export function Sidebar() {
         </div>
       </div>
 
-      <DeferredTooltipProvider delayDuration={400}>
+      <TooltipProvider delayDuration={400}>
         <nav aria-label="Modules" className="studio-scroll flex-1 overflow-y-auto px-2 py-3">
           {sidebarGroupOrder.map((group) => (
             <div key={group} className="mb-4 last:mb-0">
@@ -117,7 +115,7 @@ export function Sidebar() {
             </div>
           ))}
         </nav>
-      </DeferredTooltipProvider>
+      </TooltipProvider>
 
       <div className="border-t border-sidebar-border px-4 py-3 text-[10px] text-muted-foreground">
         <div className="flex items-center justify-between">

@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { Minus, Moon, Square, Sun, X } from "lucide-react";
 import { BRAND, useStudio } from "@/store";
-import { DeferredTooltip, DeferredTooltipProvider } from "@/shell/ui";
+import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui";
 
 // Decorative only: the window keeps its native frame for these actions.
 const windowDots = [
@@ -60,22 +60,25 @@ export function TitleBar() {
       </div>
 
       <div className="studio-no-drag flex items-center gap-2 px-3">
-        <DeferredTooltipProvider delayDuration={300}>
-          <DeferredTooltip side="bottom" content={`Toggle ${dark ? "light" : "dark"} mode`}>
-            <button
-              type="button"
-              aria-label="Toggle theme"
-              onClick={toggleTheme}
-              className="flex size-6 items-center justify-center rounded-md text-muted-foreground transition-colors hover:bg-sidebar-accent hover:text-foreground"
-            >
-              {dark ? (
-                <Sun className="size-3.5" data-icon="sun" />
-              ) : (
-                <Moon className="size-3.5" data-icon="moon" />
-              )}
-            </button>
-          </DeferredTooltip>
-        </DeferredTooltipProvider>
+        <TooltipProvider delayDuration={300}>
+          <Tooltip>
+            <TooltipTrigger asChild>
+              <button
+                type="button"
+                aria-label="Toggle theme"
+                onClick={toggleTheme}
+                className="flex size-6 items-center justify-center rounded-md text-muted-foreground transition-colors hover:bg-sidebar-accent hover:text-foreground"
+              >
+                {dark ? (
+                  <Sun className="size-3.5" data-icon="sun" />
+                ) : (
+                  <Moon className="size-3.5" data-icon="moon" />
+                )}
+              </button>
+            </TooltipTrigger>
+            <TooltipContent side="bottom">Toggle {dark ? "light" : "dark"} mode</TooltipContent>
+          </Tooltip>
+        </TooltipProvider>
         <div className="hidden items-center gap-1.5 text-[10px] text-muted-foreground md:flex">
           <span className="size-1.5 rounded-full bg-emerald-500" />
           <span>v{BRAND.version} · offline</span>

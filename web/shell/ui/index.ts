@@ -15,7 +15,6 @@ export {
 } from "./select";
 export { Popover, PopoverContent, PopoverTrigger } from "./popover";
 export { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "./tooltip";
-export { DeferredTooltip, DeferredTooltipProvider } from "./deferred-tooltip";
 export {
   Dialog,
   DialogClose,
