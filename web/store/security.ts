@@ -321,8 +321,11 @@ export const useSecurity = create<SecurityState>()(
               return;
             }
             set({ sessionUnlocked: true, appState: "unlocked" });
-            await recordAudit("storage.unlock").catch(ignoreAuditFailure);
+            // The entry is written beside the load, not before it: the studio
+            // shows once the workspace is in, and later entries queue behind it.
+            const audited = recordAudit("storage.unlock").catch(ignoreAuditFailure);
             await openWorkspace();
+            await audited;
           })();
           return bootRun;
         },
