@@ -2,7 +2,7 @@
 // margin) are in the document, so opening, hovering and scrolling cost the
 // same for 100 colors as for 10,000. The hover label is a CSS pseudo-element
 // of the hovered swatch alone, so each swatch is a single plain box.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type MouseEvent } from "react";
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { isLightHex } from "@/color";
 import { useFrameAfter } from "@/shell/widgets";
@@ -54,12 +54,10 @@ export function bulkColumns(innerWidth: number): number {
 const Swatch = memo(function Swatch({
   hex,
   index,
-  onCopy,
   showHex,
 }: {
   hex: string;
   index: number;
-  onCopy: (hex: string) => void;
   showHex: boolean;
 }) {
   const upper = hex.toUpperCase();
@@ -74,7 +72,6 @@ const Swatch = memo(function Swatch({
       data-tone={isLightHex(hex) ? "light" : "dark"}
       className={swatchClasses}
       style={{ backgroundColor: hex }}
-      onClick={() => onCopy(upper)}
     />
   );
 });
@@ -86,14 +83,12 @@ const SwatchRow = memo(function SwatchRow({
   top,
   columns,
   colors,
-  onCopy,
   showHex,
 }: {
   index: number;
   top: number;
   columns: number;
   colors: readonly string[];
-  onCopy: (hex: string) => void;
   showHex: boolean;
 }) {
   const start = index * columns;
@@ -101,7 +96,7 @@ const SwatchRow = memo(function SwatchRow({
   const cells = [];
   // Keyed by column: a row given another index keeps its buttons.
   for (let i = start; i < end; i++) {
-    cells.push(<Swatch key={i - start} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
+    cells.push(<Swatch key={i - start} hex={colors[i]!} index={i} showHex={showHex} />);
   }
   // Its size fixed and its layout contained, so a change inside a row lays out
   // that row alone; not its paint, which would clip the grown hovered swatch.
@@ -190,6 +185,15 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   const onBlur = useCallback(() => {
     focusedRow.current = null;
   }, []);
+  // One listener for the grid: a swatch that changes color on a scroll step
+  // has no handler of its own to replace.
+  const onClick = useCallback(
+    (event: MouseEvent<HTMLDivElement>) => {
+      const swatch = (event.target as HTMLElement).closest<HTMLElement>("[data-testid=bulk-swatch]");
+      if (swatch?.dataset.hex) onCopy(swatch.dataset.hex.toUpperCase());
+    },
+    [onCopy],
+  );
 
   return (
     <div
@@ -205,6 +209,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
         style={{ height: Math.min(MAX_GRID_HEIGHT, virtualizer.getTotalSize()) }}
         onFocus={onFocus}
         onBlur={onBlur}
+        onClick={onClick}
       >
         <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
           {items.map((row) => (
@@ -214,7 +219,6 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
               top={row.start}
               columns={columns}
               colors={colors}
-              onCopy={onCopy}
               showHex={showHex}
             />
           ))}
