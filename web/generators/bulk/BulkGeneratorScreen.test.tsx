@@ -211,8 +211,7 @@ describe("BulkGeneratorScreen", () => {
     await generate(360);
     const [dark, light] = [swatches()[0]!, swatches()[359]!];
     expect([dark.dataset.hex, light.dataset.hex]).toEqual(["#000000", "#ffffff"]);
-    expect(dark.className).toContain("after:text-white");
-    expect(light.className).toContain("after:text-black");
+    expect([dark.dataset.tone, light.dataset.tone]).toEqual(["dark", "light"]);
   });
 
   it("varies a typed seed by the chosen harmony type", async () => {

@@ -1,22 +1,18 @@
 // Up to 10,000 swatches in one scrolling grid. Only the rows in view (plus a
 // margin) are in the document, so opening, hovering and scrolling cost the
-// same for 100 colors as for 10,000. The hover label is a CSS pseudo-element,
-// so each swatch is a single element.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+// same for 100 colors as for 10,000. The hover label is a CSS pseudo-element
+// of the hovered swatch alone, so each swatch is a single plain box.
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type MouseEvent } from "react";
 import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/react-virtual";
 import { isLightHex } from "@/color";
-import { cn } from "@/lib/utils";
 import { useFrameAfter } from "@/shell/widgets";
 import { bulkJsonLength } from "./bulkExports";
 import { grouped } from "./bulkInputs";
 
-const swatchClasses =
-  "relative h-12 w-full overflow-hidden rounded-sm transition-transform hover:z-10 hover:scale-110 " +
-  "after:pointer-events-none after:absolute after:inset-0 after:flex after:items-center after:justify-center " +
-  "after:bg-black/40 after:font-mono after:text-[9px] after:font-bold after:opacity-0 after:content-[attr(data-digits)] " +
-  "hover:after:opacity-100 focus-visible:after:opacity-100 focus-visible:z-10";
-const onLight = cn(swatchClasses, "after:text-black");
-const onDark = cn(swatchClasses, "after:text-white");
+// The hex label and the swatch's own layer (.bulk-swatch in globals.css) exist
+// only while it is hovered or focused: a row entering on a scroll step then
+// changes colors and attributes, with no text to lay out.
+const swatchClasses = "bulk-swatch h-12 w-full rounded-sm transition-transform hover:scale-110";
 
 // Swatches are at least 48 px wide with 4 px gaps, 48 px high.
 const MIN_SWATCH = 48;
@@ -58,12 +54,10 @@ export function bulkColumns(innerWidth: number): number {
 const Swatch = memo(function Swatch({
   hex,
   index,
-  onCopy,
   showHex,
 }: {
   hex: string;
   index: number;
-  onCopy: (hex: string) => void;
   showHex: boolean;
 }) {
   const upper = hex.toUpperCase();
@@ -75,9 +69,9 @@ const Swatch = memo(function Swatch({
       data-index={index}
       data-hex={hex}
       data-digits={showHex ? upper.slice(1) : undefined}
-      className={isLightHex(hex) ? onLight : onDark}
+      data-tone={isLightHex(hex) ? "light" : "dark"}
+      className={swatchClasses}
       style={{ backgroundColor: hex }}
-      onClick={() => onCopy(upper)}
     />
   );
 });
@@ -89,14 +83,12 @@ const SwatchRow = memo(function SwatchRow({
   top,
   columns,
   colors,
-  onCopy,
   showHex,
 }: {
   index: number;
   top: number;
   columns: number;
   colors: readonly string[];
-  onCopy: (hex: string) => void;
   showHex: boolean;
 }) {
   const start = index * columns;
@@ -104,11 +96,13 @@ const SwatchRow = memo(function SwatchRow({
   const cells = [];
   // Keyed by column: a row given another index keeps its buttons.
   for (let i = start; i < end; i++) {
-    cells.push(<Swatch key={i - start} hex={colors[i]!} index={i} onCopy={onCopy} showHex={showHex} />);
+    cells.push(<Swatch key={i - start} hex={colors[i]!} index={i} showHex={showHex} />);
   }
+  // Its size fixed and its layout contained, so a change inside a row lays out
+  // that row alone; not its paint, which would clip the grown hovered swatch.
   return (
     <div
-      className="absolute inset-x-1 grid gap-1"
+      className="absolute inset-x-1 grid h-12 auto-rows-[3rem] gap-1 [contain:size_layout_style]"
       style={{
         top: 0,
         transform: `translateY(${top}px)`,
@@ -191,6 +185,15 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   const onBlur = useCallback(() => {
     focusedRow.current = null;
   }, []);
+  // One listener for the grid: a swatch that changes color on a scroll step
+  // has no handler of its own to replace.
+  const onClick = useCallback(
+    (event: MouseEvent<HTMLDivElement>) => {
+      const swatch = (event.target as HTMLElement).closest<HTMLElement>("[data-testid=bulk-swatch]");
+      if (swatch?.dataset.hex) onCopy(swatch.dataset.hex.toUpperCase());
+    },
+    [onCopy],
+  );
 
   return (
     <div
@@ -206,6 +209,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
         style={{ height: Math.min(MAX_GRID_HEIGHT, virtualizer.getTotalSize()) }}
         onFocus={onFocus}
         onBlur={onBlur}
+        onClick={onClick}
       >
         <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
           {items.map((row) => (
@@ -215,7 +219,6 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
               top={row.start}
               columns={columns}
               colors={colors}
-              onCopy={onCopy}
               showHex={showHex}
             />
           ))}
