@@ -21,7 +21,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { ROOT, ensureDisplay, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
+import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, waitFor, watchStyleSheets } from "../e2e/harness.mjs";
 import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
 const SECTIONS = new Set(
@@ -139,7 +139,22 @@ async function click(driver, css) {
   await driver.actions().move({ origin: element }).click().perform();
 }
 
-const usage = (session, run) => ({ uss: memoryOf(session.home.home, run.driverPid).uss, cpu: cpuOf(session.home.home, run.driverPid) });
+const usage = (session, run) => {
+  const memory = memoryOf(session.home.home, run.driverPid);
+  return { uss: memory.uss, procs: memory.procs, cpu: cpuOf(session.home.home, run.driverPid) };
+};
+
+// USS by process kind (the app, WebKitWebProcess, WebKitNetworkProcess), so a
+// growth shows where it is.
+function perProcess(rows, label, before, after) {
+  const kind = (comm) => (comm.startsWith("WebKit") ? comm : "app");
+  const byComm = (m) => m.procs.reduce((acc, p) => ((acc[kind(p.comm)] = (acc[kind(p.comm)] ?? 0) + p.uss), acc), {});
+  const b = byComm(before);
+  const a = byComm(after);
+  for (const comm of new Set([...Object.keys(b), ...Object.keys(a)])) {
+    rows[`  ${comm}: USS growth${label ? ` ${label}` : ""} (MiB)`] = ((a[comm] ?? 0) - (b[comm] ?? 0)) / 1024;
+  }
+}
 
 async function idleCpu(run, seconds) {
   const home = run.session.home.home;
@@ -208,12 +223,17 @@ async function shuffleSection(run, subject) {
     rows["USS before shuffles (MiB)"] = before.uss / 1024;
     rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
     rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
-    rows["USS growth after an allocation spike (MiB)"] = (await afterSpike(run) - before.uss) / 1024;
+    perProcess(rows, "", before, after);
+  const spiked = await afterSpike(run);
+  rows["USS growth after an allocation spike (MiB)"] = (spiked.uss - before.uss) / 1024;
+  perProcess(rows, "after the spike", before, spiked);
     void started;
     return rows;
   }
   await openScreen(driver, "2", "generator");
   await sleep(SETTLE_MS);
+  await watchStyleSheets(session);
+  const pageBefore = await driver.executeScript(PAGE_COUNTS);
   const before = usage(session, run);
   const started = Date.now();
   const painted = [];
@@ -231,16 +251,36 @@ async function shuffleSection(run, subject) {
   rows["USS before shuffles (MiB)"] = before.uss / 1024;
   rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
   rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
-  rows["USS growth after an allocation spike (MiB)"] = (await afterSpike(run) - before.uss) / 1024;
+  perProcess(rows, "", before, after);
+  const spiked = await afterSpike(run);
+  rows["USS growth after an allocation spike (MiB)"] = (spiked.uss - before.uss) / 1024;
+  perProcess(rows, "after the spike", before, spiked);
   rows["shuffle: Space → painted, median (ms)"] = quantile(painted, 0.5);
   rows["shuffle: Space → painted, p95 (ms)"] = quantile(painted, 0.95);
   rows["shuffle: Space → tiles fully shown, median (ms)"] = quantile(shown, 0.5);
   rows["shuffle: Space → tiles fully shown, p95 (ms)"] = quantile(shown, 0.95);
-  rows["elements in the page after shuffles"] = await driver.executeScript("return document.querySelectorAll('*').length");
+  const pageAfter = await driver.executeScript(PAGE_COUNTS);
+  rows["style sheet changes during the shuffles"] = await styleSheetChanges(session);
+  for (const [key, label] of Object.entries(PAGE_COUNT_LABELS)) rows[`${label} during the shuffles`] = pageAfter[key] - pageBefore[key];
+  rows["elements in the page after shuffles"] = pageAfter.elements;
   await openScreen(driver, "1", "dashboard");
   return rows;
 }
 let shuffleWallMs = null;
+
+// What the page holds that could grow with each shuffle.
+const PAGE_COUNTS = `return {
+  elements: document.querySelectorAll("*").length,
+  entries: performance.getEntries().length,
+  sheets: document.styleSheets.length,
+  stored: Object.keys(localStorage).reduce((n, k) => n + k.length + (localStorage.getItem(k) ?? "").length, 0),
+}`;
+const PAGE_COUNT_LABELS = {
+  elements: "elements added",
+  entries: "performance entries added",
+  sheets: "style sheets added",
+  stored: "local storage characters added",
+};
 
 // The engine collects and gives back memory late: idling does not, a sharp
 // rise does. A spike of short-lived buffers in the page, then a wait, shows
@@ -249,7 +289,7 @@ const SPIKE_WAIT_MS = 30000;
 async function afterSpike(run) {
   await run.driver.executeScript("let held = []; for (let i = 0; i < 40; i++) held.push(new ArrayBuffer(16 << 20)); held = null;");
   await sleep(SPIKE_WAIT_MS);
-  return usage(run.session, run).uss;
+  return usage(run.session, run);
 }
 
 // Click on Generate to the grid painted with the new count, the longest frame
