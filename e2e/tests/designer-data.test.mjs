@@ -28,6 +28,7 @@ import {
   visibleWindows,
   waitFor,
   WORKSPACE_KEY as WORKSPACE,
+  clickUntil,
 } from "../harness.mjs";
 
 const SAVE = "Save File";
@@ -163,10 +164,10 @@ test("a backup made before a data reset restores after it; the reset also remove
   await js(`localStorage.setItem("${WORKSPACE}-unreadable-1700000000000", "{}")`);
 
   await openModule(app, "settings", "[data-testid=settings-screen]");
-  await $("[data-testid=settings-reset]").click();
-  const dialog = await waitFor(async () => (await app.driver.findElements(By.css("[data-testid=settings-reset-dialog]")))[0], {
-    what: "the reset dialog",
-  });
+  // The first click on a screen just opened may be taken before its button
+  // acts (as in the settings file): given again until the question shows.
+  await clickUntil(app, "[data-testid=settings-reset]", "[data-testid=settings-reset-dialog]", "the reset dialog");
+  const dialog = await app.driver.findElement(By.css("[data-testid=settings-reset-dialog]"));
   assert.match(await dialog.getText(), /Backups you have already saved stay restorable\./);
   await $("[data-testid=settings-reset-confirm]").click();
   // The page reloads into an empty studio.
