@@ -210,24 +210,28 @@ const FULLY_SHOWN = `
   step();
 `;
 
+// USS now against `before`, in all and per process kind, then again after an
+// allocation spike.
+async function memoryRows(rows, run, before) {
+  const after = usage(run.session, run);
+  rows["USS before shuffles (MiB)"] = before.uss / 1024;
+  rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
+  rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
+  perProcess(rows, "", before, after);
+  const spiked = await afterSpike(run);
+  rows["USS growth after an allocation spike (MiB)"] = (spiked.uss - before.uss) / 1024;
+  perProcess(rows, "after the spike", before, spiked);
+}
+
 async function shuffleSection(run, subject) {
   const rows = {};
   const { driver, session } = run;
   if (subject.baseline) {
     // No generator: its memory and time over the same stretch, idle.
     const before = usage(session, run);
-    const started = Date.now();
     await sleep(shuffleWallMs ?? 60000);
     await sleep(SETTLE_MS);
-    const after = usage(session, run);
-    rows["USS before shuffles (MiB)"] = before.uss / 1024;
-    rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
-    rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
-    perProcess(rows, "", before, after);
-  const spiked = await afterSpike(run);
-  rows["USS growth after an allocation spike (MiB)"] = (spiked.uss - before.uss) / 1024;
-  perProcess(rows, "after the spike", before, spiked);
-    void started;
+    await memoryRows(rows, run, before);
     return rows;
   }
   await openScreen(driver, "2", "generator");
@@ -247,14 +251,7 @@ async function shuffleSection(run, subject) {
   }
   shuffleWallMs = Math.max(shuffleWallMs ?? 0, Date.now() - started);
   await sleep(SETTLE_MS);
-  const after = usage(session, run);
-  rows["USS before shuffles (MiB)"] = before.uss / 1024;
-  rows[`USS after ${SHUFFLES} shuffles (MiB)`] = after.uss / 1024;
-  rows["USS growth (MiB)"] = (after.uss - before.uss) / 1024;
-  perProcess(rows, "", before, after);
-  const spiked = await afterSpike(run);
-  rows["USS growth after an allocation spike (MiB)"] = (spiked.uss - before.uss) / 1024;
-  perProcess(rows, "after the spike", before, spiked);
+  await memoryRows(rows, run, before);
   rows["shuffle: Space → painted, median (ms)"] = quantile(painted, 0.5);
   rows["shuffle: Space → painted, p95 (ms)"] = quantile(painted, 0.95);
   rows["shuffle: Space → tiles fully shown, median (ms)"] = quantile(shown, 0.5);
