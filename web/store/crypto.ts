@@ -197,10 +197,15 @@ const base64Length = (bytes: number): number => 4 * Math.ceil(bytes / 3);
 
 /** Characters of the JSON text of the envelope that `encryptString` seals `plain` into. */
 export function sealedEnvelopeLength(plain: string, brandHash: string): number {
+  return sealedBytesEnvelopeLength(encoder.encode(plain).length, brandHash);
+}
+
+/** Characters of the JSON text of the envelope that `encryptBytes` seals `plainBytes` bytes into. */
+export function sealedBytesEnvelopeLength(plainBytes: number, brandHash: string): number {
   const salt = "x".repeat(base64Length(SALT_BYTES));
   const iv = "x".repeat(base64Length(IV_BYTES));
   const shell = JSON.stringify(envelopeOf(KDF_ITERATIONS, salt, iv, "", brandHash, Date.now()));
-  return shell.length + base64Length(encoder.encode(plain).length + AES_GCM_TAG_BYTES);
+  return shell.length + base64Length(plainBytes + AES_GCM_TAG_BYTES);
 }
 
 export async function decryptString(envelope: EncryptedEnvelope | null | undefined): Promise<string> {

@@ -1,4 +1,4 @@
-import { snapshotBytes } from "./snapshotBytes";
+import { snapshotByteLength, snapshotBytes } from "./snapshotBytes";
 
 const utf8 = (value: unknown) => new TextEncoder().encode(JSON.stringify(value));
 const palette = (i: number, name = `Palette ${i}`) => ({
@@ -22,6 +22,12 @@ describe("snapshotBytes", () => {
     ["a key that needs quoting", { 'odd "key"': [palette(1)] }],
   ])("matches the UTF-8 of JSON.stringify: %s", (_, snapshot) => {
     expect(snapshotBytes(snapshot)).toEqual(utf8(snapshot));
+  });
+
+  it("gives the length of those bytes without putting them together", () => {
+    for (const snapshot of [{}, { palettes: [palette(1, "Café 🎨"), undefined], theme: "dark", gone: undefined }]) {
+      expect(snapshotByteLength(snapshot)).toBe(utf8(snapshot).length);
+    }
   });
 
   it("encodes only the records that changed since the last snapshot, and stays exact", () => {

@@ -26,8 +26,8 @@ function bytesOfItem(item: unknown): Uint8Array {
   return bytes;
 }
 
-/** Bytes equal to `new TextEncoder().encode(JSON.stringify(snapshot))`. */
-export function snapshotBytes(snapshot: object): Uint8Array<ArrayBuffer> {
+// The pieces whose concatenation is the snapshot's UTF-8.
+function snapshotParts(snapshot: object): Uint8Array[] {
   const parts: Uint8Array[] = [OPEN_OBJECT];
   let first = true;
   for (const [key, value] of Object.entries(snapshot)) {
@@ -49,6 +49,12 @@ export function snapshotBytes(snapshot: object): Uint8Array<ArrayBuffer> {
     }
   }
   parts.push(CLOSE_OBJECT);
+  return parts;
+}
+
+/** Bytes equal to `new TextEncoder().encode(JSON.stringify(snapshot))`. */
+export function snapshotBytes(snapshot: object): Uint8Array<ArrayBuffer> {
+  const parts = snapshotParts(snapshot);
   let length = 0;
   for (const part of parts) length += part.length;
   const out = new Uint8Array(length);
@@ -58,4 +64,11 @@ export function snapshotBytes(snapshot: object): Uint8Array<ArrayBuffer> {
     at += part.length;
   }
   return out;
+}
+
+/** The length of `snapshotBytes(snapshot)`, without putting the bytes together. */
+export function snapshotByteLength(snapshot: object): number {
+  let length = 0;
+  for (const part of snapshotParts(snapshot)) length += part.length;
+  return length;
 }

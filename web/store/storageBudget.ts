@@ -1,9 +1,10 @@
 // How much of local storage the workspace takes once saved, so that an import
 // or a restore that could never be kept is refused before it changes anything.
 import { BUILD_MARKER } from "./brand";
-import { sealedEnvelopeLength } from "./crypto";
+import { sealedBytesEnvelopeLength, sealedEnvelopeLength } from "./crypto";
 import { pageStorage } from "./localStore";
 import { WORKSPACE_KEY } from "./secret";
+import { snapshotByteLength } from "./snapshotBytes";
 import type { StudioSnapshot } from "./types";
 
 /** WebKit keeps about 5.24 M characters per origin, keys and values together. */
@@ -38,6 +39,9 @@ export interface StorageFit {
 export function workspaceFit(snapshot: StudioSnapshot): StorageFit {
   const storage = pageStorage();
   const others = storage ? otherItemsLength(storage) : 0;
-  const needed = others + WORKSPACE_KEY.length + storedEnvelopeLength(JSON.stringify(snapshot));
+  // From the bytes the save keeps per record: an import into a large
+  // workspace does not encode the whole of it again.
+  const sealed = sealedBytesEnvelopeLength(snapshotByteLength(snapshot), BUILD_MARKER);
+  const needed = others + WORKSPACE_KEY.length + sealed;
   return { fits: needed + HEADROOM_CHARS <= LOCAL_STORAGE_CHARS, needed, capacity: LOCAL_STORAGE_CHARS };
 }
