@@ -435,69 +435,80 @@ async function showGenerator() {
   await sleep(500);
 }
 
-test("tiles leaving in a burst of shuffles do not pile up", async (t) => {
+// Every element under the tiles, marked once; later, how many are not marked.
+const MARK_TILE_ELEMENTS = `for (const e of document.querySelectorAll("[data-testid=generator-tiles] *")) e.__seen = true;`;
+const NEW_TILE_ELEMENTS = `return [...document.querySelectorAll("[data-testid=generator-tiles] *")].filter((e) => !e.__seen).length;`;
+const SETTLED = `return [...document.querySelectorAll("[data-testid=generator-swatch]")].every((tile) => {
+  const face = getComputedStyle(tile.parentElement);
+  return face.opacity === "1" && face.transform === "none";
+})`;
+
+test("a burst of shuffles piles nothing up and makes no new tiles", async (t) => {
   await showGenerator();
+  // Both faces of every place exist after one shuffle.
+  await app.driver.actions().sendKeys(Key.SPACE).perform();
+  await waitFor(() => app.driver.executeScript(SETTLED), { what: "the first shuffle to settle" });
+  const elements = await count("[data-testid=generator-tiles] *");
+  await app.driver.executeScript(MARK_TILE_ELEMENTS);
   // Faster than a tile's exit lasts, as a held Space key would be.
   for (let i = 0; i < 40; i++) await app.driver.actions().sendKeys(Key.SPACE).perform();
-  // How many are still leaving right then depends on the machine's speed;
-  // what counts is that they go: a pile would stay.
-  const inPage = await count("[data-token-id]");
-  t.diagnostic(`${inPage} tiles in the page right after 40 quick shuffles`);
-  let left = inPage;
-  await waitFor(async () => (left = await count("[data-token-id]")) <= 10, { what: "the leaving tiles to go" }).catch(() =>
-    assert.fail(`${left} tiles still in the page after 40 quick shuffles`),
-  );
+  t.diagnostic(`${await count("[data-testid=generator-tiles] *")} elements under the tiles right after 40 quick shuffles, ${elements} before`);
+  await waitFor(() => app.driver.executeScript(SETTLED), { what: "the shuffles to settle" });
+  assert.equal(await count("[data-testid=generator-tiles] *"), elements, "as many elements under the tiles as before");
+  assert.equal(await app.driver.executeScript(NEW_TILE_ELEMENTS), 0, "every element under the tiles was there before");
 });
 
-// Armed before a shuffle: each tile, the first frame it is seen leaving,
-// with the box it had in place the frame before.
+// Armed before a shuffle: each shown tile's face, the first frame it is seen
+// leaving, with its box in place before, and whether it is drawn over the
+// face that takes its place.
 const WATCH_LEAVING = `
-  const [ids] = arguments;
   const until = performance.now() + 60000;
   const boxOf = (e) => ({ left: e.offsetLeft, top: e.offsetTop, width: e.offsetWidth, height: e.offsetHeight });
-  const placed = new Map();
+  const faces = [...document.querySelectorAll("[data-testid=generator-swatch]")]
+    .filter((tile) => tile.dataset.locked !== "true")
+    .map((tile) => ({ hex: tile.dataset.hex, tile, face: tile.parentElement, before: boxOf(tile.parentElement) }));
   const seen = (window.__leaving = {});
   const frame = () => {
-    for (const tile of document.querySelectorAll("[data-token-id]")) {
-      const box = tile.parentElement;
-      const id = tile.dataset.tokenId;
-      if (tile.getAttribute("aria-hidden") !== "true") placed.set(id, boxOf(box));
-      else if (!seen[id]) seen[id] = { position: getComputedStyle(box).position, box: boxOf(box), before: placed.get(id) ?? null };
+    for (const { hex, tile, face, before } of faces) {
+      if (seen[hex] || tile.getAttribute("aria-hidden") !== "true") continue;
+      const entering = [...face.parentElement.children].find((f) => f !== face);
+      seen[hex] = {
+        box: boxOf(face),
+        before,
+        over: Number(getComputedStyle(face).zIndex) > Number(getComputedStyle(entering).zIndex),
+        enteringShown: entering.querySelector("[data-testid=generator-swatch]") !== null,
+      };
     }
-    if (ids.some((id) => !seen[id]) && performance.now() < until) requestAnimationFrame(frame);
+    if (faces.some((f) => !seen[f.hex]) && performance.now() < until) requestAnimationFrame(frame);
   };
   frame();
+  return faces.map((f) => f.hex);
 `;
 
-test("shuffles pop the leaving tiles out where they stood, change no style sheet and leave no tile behind", async (t) => {
+test("shuffles fade the old colors out where they stood, over the new ones, and change no style sheet", async (t) => {
   await showGenerator();
-  const shown = (await tiles()).filter((tile) => !tile.locked);
   await watchStyleSheets(app);
-
-  await app.driver.executeScript(
-    WATCH_LEAVING,
-    shown.map((tile) => tile.id),
-  );
+  const shown = await app.driver.executeScript(WATCH_LEAVING);
+  assert.ok(shown.length > 0, "some tiles are unlocked");
   await app.driver.actions().sendKeys(Key.SPACE).perform();
   const leaving = await waitFor(
     async () => {
       const seen = await app.driver.executeScript("return window.__leaving");
-      return shown.every((tile) => seen[tile.id]) ? seen : null;
+      return shown.every((hex) => seen[hex]) ? seen : null;
     },
     { what: "every shuffled tile seen leaving" },
   );
-  for (const tile of shown) {
-    const { position, box, before } = leaving[tile.id];
-    assert.equal(position, "absolute", `tile ${tile.hex} leaves out of the layout`);
-    assert.deepEqual(box, before, `tile ${tile.hex} leaves from where it stood`);
+  for (const hex of shown) {
+    const { box, before, over, enteringShown } = leaving[hex];
+    assert.deepEqual(box, before, `tile ${hex} leaves from where it stood`);
+    assert.ok(over, `tile ${hex} is drawn over the color that takes its place`);
+    assert.ok(enteringShown, `the color after ${hex} is shown in its place`);
   }
 
+  await app.driver.executeScript(MARK_TILE_ELEMENTS);
   for (let i = 0; i < 30; i++) await app.driver.actions().sendKeys(Key.SPACE).perform();
-  const inPlace = await count("[data-testid=generator-swatch]");
-  let inPage;
-  await waitFor(async () => (inPage = await count("[data-token-id]")) === inPlace, { what: "the leaving tiles to go" }).catch(
-    () => assert.fail(`${inPage} tiles in the page for ${inPlace} shown`),
-  );
+  await waitFor(() => app.driver.executeScript(SETTLED), { what: "the shuffles to settle" });
+  assert.equal(await app.driver.executeScript(NEW_TILE_ELEMENTS), 0, "30 shuffles add no element to the tiles");
   const changes = await styleSheetChanges(app);
   t.diagnostic(`${changes} style sheet changes in 31 shuffles`);
   assert.equal(changes, 0, "shuffles change no style sheet");

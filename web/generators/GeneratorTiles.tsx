@@ -1,4 +1,4 @@
-import { memo, useRef, type ReactNode } from "react";
+import { memo, useRef, useState, type ReactNode } from "react";
 import { AnimatePresence, motion, useIsPresent } from "motion/react";
 import { RefreshCwIcon } from "lucide-react";
 import type { ColorToken } from "@/color";
@@ -7,6 +7,7 @@ import { notify } from "@/shell/ui";
 import { PopOutWhenLeaving } from "@/shell/motion/PopOutWhenLeaving";
 import { AddColorTile, ShuffleTile, SwatchCard } from "@/shell/widgets";
 import { ContrastBadge } from "./ContrastBadge";
+import { nextPlaceKeys, type PlaceKeys } from "./placeKeys";
 import { addToken, regenerateToken, removeToken, replaceToken, toggleLock } from "./generatorState";
 
 type TokenEdit = (tokens: readonly ColorToken[]) => ColorToken[];
@@ -31,23 +32,81 @@ const motionProps = {
 
 // Tiles enter and leave scaling and fading; leaving ones go out of the grid
 // at once, so the new ones take their places while they fade.
-function tile(key: string, content: ReactNode) {
+function tile(key: string, content: ReactNode, props: typeof motionProps | typeof placeProps = motionProps) {
   return (
     <PopOutWhenLeaving key={key}>
-      <motion.div {...motionProps}>{content}</motion.div>
+      <motion.div {...props}>{content}</motion.div>
     </PopOutWhenLeaving>
   );
 }
 
-function SwatchTile({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
-  // A tile on its way out stays in the page for its exit; it is no longer a color.
-  const present = useIsPresent();
+// A color's place comes in through its first face.
+const placeProps = { ...motionProps, initial: false } as const;
+
+// A shuffle replaces colors where they stand. New tile elements for each
+// one, drawn part-faded and scaled by a script step every frame, cost the
+// engine memory it gives back late or never; so each place keeps two faces
+// in one grid cell. The new color comes in on the face at rest behind while
+// the other fades out over it with the old one (as a tile popped out of the
+// grid would), and the next change swaps them back. The fade is a CSS
+// transition (`.generator-face`).
+type Face = 0 | 1;
+interface Faces {
+  front: Face;
+  tokens: [ColorToken, ColorToken | null];
+}
+
+function useFaces(token: ColorToken): Faces {
+  const [faces, setFaces] = useState<Faces>({ front: 0, tokens: [token, null] });
+  const showing = faces.tokens[faces.front]!;
+  if (showing === token) return faces;
+  const face = showing.id === token.id ? faces.front : faces.front === 0 ? 1 : 0;
+  const next: Faces = { front: face, tokens: face === 0 ? [token, faces.tokens[1]] : [faces.tokens[0], token] };
+  setFaces(next);
+  return next;
+}
+
+function SwatchPlace({ token, onEdit }: { token: ColorToken; onEdit: GeneratorTilesProps["onEdit"] }) {
+  const faces = useFaces(token);
+  return (
+    <div className="grid">
+      {faces.tokens.map((shownToken, face) => {
+        if (!shownToken) return null;
+        const front = face === faces.front;
+        return (
+          <div key={face} className="generator-face" data-front={front}>
+            <SwatchTile token={shownToken} front={front} onEdit={onEdit} />
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+function usePlaceKeys(tokens: readonly ColorToken[]): readonly string[] {
+  const seen = useRef<PlaceKeys | null>(null);
+  if (seen.current?.tokens !== tokens) seen.current = nextPlaceKeys(seen.current, tokens);
+  return seen.current.keys;
+}
+
+function SwatchTile({
+  token,
+  front,
+  onEdit,
+}: {
+  token: ColorToken;
+  front: boolean;
+  onEdit: GeneratorTilesProps["onEdit"];
+}) {
+  // A tile or face on its way out stays in the page for its exit; it is no
+  // longer a color.
+  const present = useIsPresent() && front;
   const showHex = useStudio((s) => s.settings.showHexOnSwatch);
   return (
     <div
       className="group/tile relative"
       data-testid={present ? "generator-swatch" : undefined}
-      data-token-id={token.id}
+      data-token-id={present ? token.id : undefined}
       data-hex={token.hex}
       data-locked={token.locked}
       aria-hidden={present ? undefined : true}
@@ -93,17 +152,17 @@ function InertWhenLeaving({ children }: { children: ReactNode }) {
 // tiles instead. Changes that only add tiles never do, so quick clicks on the
 // add tile are not lost to a remount.
 const EXIT_WINDOW_MS = 250;
-function useBurstKey(tokens: readonly ColorToken[]): number {
-  const seen = useRef({ tokens, at: Number.NEGATIVE_INFINITY, key: 0 });
+function useBurstKey(places: readonly string[]): number {
+  const seen = useRef({ places, at: Number.NEGATIVE_INFINITY, key: 0 });
   const last = seen.current;
-  if (last.tokens !== tokens) {
-    const ids = new Set(tokens.map((t) => t.id));
-    const removes = last.tokens.some((t) => !ids.has(t.id));
+  if (last.places !== places) {
+    const kept = new Set(places);
+    const removes = last.places.some((place) => !kept.has(place));
     if (removes) {
       const now = performance.now();
-      seen.current = { tokens, at: now, key: now - last.at < EXIT_WINDOW_MS ? last.key + 1 : last.key };
+      seen.current = { places, at: now, key: now - last.at < EXIT_WINDOW_MS ? last.key + 1 : last.key };
     } else {
-      seen.current = { ...last, tokens };
+      seen.current = { ...last, places };
     }
   }
   return seen.current.key;
@@ -116,7 +175,8 @@ export const GeneratorTiles = memo(function GeneratorTiles({
   onShuffle,
 }: GeneratorTilesProps) {
   const hasRoom = tokens.length < MAX_PALETTE_COLORS;
-  const presenceKey = useBurstKey(tokens);
+  const places = usePlaceKeys(tokens);
+  const presenceKey = useBurstKey(places);
 
   function add() {
     if (!hasRoom) return notify.error("Maximum 20 colors per palette");
@@ -124,9 +184,9 @@ export const GeneratorTiles = memo(function GeneratorTiles({
   }
 
   return (
-    <div className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
+    <div data-testid="generator-tiles" className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
       <AnimatePresence key={presenceKey} mode="sync">
-        {tokens.map((token) => tile(token.id, <SwatchTile token={token} onEdit={onEdit} />))}
+        {tokens.map((token, i) => tile(places[i]!, <SwatchPlace token={token} onEdit={onEdit} />, placeProps))}
         {hasRoom &&
           tile(
             "add-tile",
