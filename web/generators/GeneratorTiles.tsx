@@ -31,11 +31,15 @@ const motionProps = {
 } as const;
 
 // Tiles enter and leave scaling and fading; leaving ones go out of the grid
-// at once, so the new ones take their places while they fade.
-function tile(key: string, content: ReactNode, props: typeof motionProps | typeof placeProps = motionProps) {
+// at once, so the new ones take their places while they fade. A tile slides
+// only when its place in the grid changes (`at`): measuring every tile on
+// every change, as a shuffle would, costs a layout and garbage each time.
+function tile(key: string, at: number, content: ReactNode, props: typeof motionProps | typeof placeProps = motionProps) {
   return (
     <PopOutWhenLeaving key={key}>
-      <motion.div {...props}>{content}</motion.div>
+      <motion.div {...props} layoutDependency={at}>
+        {content}
+      </motion.div>
     </PopOutWhenLeaving>
   );
 }
@@ -186,10 +190,11 @@ export const GeneratorTiles = memo(function GeneratorTiles({
   return (
     <div data-testid="generator-tiles" className="grid grid-cols-2 gap-3 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5">
       <AnimatePresence key={presenceKey} mode="sync">
-        {tokens.map((token, i) => tile(places[i]!, <SwatchPlace token={token} onEdit={onEdit} />, placeProps))}
+        {tokens.map((token, i) => tile(places[i]!, i, <SwatchPlace token={token} onEdit={onEdit} />, placeProps))}
         {hasRoom &&
           tile(
             "add-tile",
+            tokens.length,
             <InertWhenLeaving>
               <AddColorTile size="lg" className="w-full" onClick={add} />
             </InertWhenLeaving>,
@@ -197,6 +202,7 @@ export const GeneratorTiles = memo(function GeneratorTiles({
         {hasRoom &&
           tile(
             "shuffle-tile",
+            tokens.length + 1,
             <InertWhenLeaving>
               <ShuffleTile size="lg" className="w-full" onClick={onShuffle} />
             </InertWhenLeaving>,
