@@ -70,11 +70,14 @@ function WindowedGrid({ shown, scroller, card }: PaletteGridProps) {
     useFlushSync: false,
   });
 
+  // Its height is set from the rows, so nothing inside sizes it: rows added or
+  // taken away out of view (the margin a frame after a search) then repaint
+  // only themselves, not the whole screen, which held a key pressed meanwhile.
   return (
     <div
       ref={setGrid}
       data-testid="palette-grid"
-      className="relative w-full"
+      className="relative w-full [contain:strict]"
       style={{ height: virtualizer.getTotalSize() }}
     >
       {virtualizer.getVirtualItems().map((row) => (
