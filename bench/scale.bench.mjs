@@ -335,6 +335,62 @@ const BULK_RUN = `
   button.click();
 `;
 
+// Frame gaps while the grid moves under real wheel notches: armed before the
+// wheel turns, collected after it stopped.
+const ARM_WHEEL_FRAMES = `
+  const grid = document.querySelector("[data-testid=bulk-grid]");
+  grid.scrollTop = 0;
+  const frames = [];
+  window.__benchWheel = { frames, stop: false };
+  let last = performance.now();
+  let lastTop = grid.scrollTop;
+  const frame = () => {
+    const now = performance.now();
+    frames.push([now - last, grid.scrollTop - lastTop]);
+    last = now;
+    lastTop = grid.scrollTop;
+    if (!window.__benchWheel.stop) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+`;
+// From the frame after the first one that moved to the last one that moved;
+// none if the pointer missed the grid.
+const COLLECT_WHEEL_FRAMES = `
+  window.__benchWheel.stop = true;
+  if (!document.querySelector("[data-testid=bulk-grid]").matches(":hover")) return null;
+  const frames = window.__benchWheel.frames;
+  const first = frames.findIndex(([, moved]) => moved !== 0);
+  let lastMoved = frames.length - 1;
+  while (lastMoved > first && frames[lastMoved][1] === 0) lastMoved--;
+  if (first < 0 || lastMoved <= first) return null;
+  const span = frames.slice(first + 1, lastMoved + 1).map(([gap]) => gap);
+  return { fps: (span.length * 1000) / span.reduce((n, gap) => n + gap, 0), worst: Math.max(...span) };
+`;
+const WHEEL_NOTCHES_PER_S = 15;
+
+// The wheel turned as a designer does, by real X button presses with the
+// pointer resting on the grid: WebKit's smooth scrolling spreads each notch
+// over several frames, and the swatches passing under the pointer take and
+// lose their hover state.
+async function wheelOverGrid(run) {
+  const { driver, session } = run;
+  const x = (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: session.display } });
+  const [left, top] = await driver.executeScript(
+    "const r = document.querySelector('[data-testid=bulk-grid]').getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+  );
+  x("mousemove", "--window", await session.windowId(), String(left), String(top));
+  await sleep(500);
+  await driver.executeScript(ARM_WHEEL_FRAMES);
+  await sleep(300);
+  const delay = Math.round(1000 / WHEEL_NOTCHES_PER_S);
+  x("click", "--repeat", String(2 * WHEEL_NOTCHES_PER_S), "--delay", String(delay), "5");
+  // Smooth scrolling finishes the last notch.
+  await sleep(500);
+  const r = await driver.executeScript(COLLECT_WHEEL_FRAMES);
+  x("mousemove", "0", "0");
+  return r;
+}
+
 async function bulkSection(run, subject) {
   if (subject.baseline) return {};
   const { driver } = run;
@@ -350,6 +406,12 @@ async function bulkSection(run, subject) {
     rows[`bulk ${count}: swatch elements in the page`] = r.elements;
     rows[`bulk ${count}: scrolling (frames per second)`] = r.fps;
     rows[`bulk ${count}: longest scrolling frame (ms)`] = r.worstScrollFrame;
+    if (count > 100) {
+      await sleep(500);
+      const wheel = await wheelOverGrid(run);
+      rows[`bulk ${count}: wheel over the grid, ${WHEEL_NOTCHES_PER_S} notches/s (frames per second)`] = wheel?.fps ?? null;
+      rows[`bulk ${count}: wheel over the grid, longest frame (ms)`] = wheel?.worst ?? null;
+    }
     await sleep(1000);
   }
   await openScreen(driver, "1", "dashboard");
