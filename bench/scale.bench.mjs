@@ -4,7 +4,7 @@
 // a 215-byte page, the app's rendering settings), built here, or the small
 // case of the same screen. Figures only, never pass or fail.
 //
-//   node bench/scale.bench.mjs [idle] [shuffle] [bulk] [palettes] [encoding]
+//   node bench/scale.bench.mjs [idle] [shuffle] [bulk] [palettes] [encoding] [screens]
 //
 // Start-up (exec to a key handled on the painted dashboard, and memory) is
 // measured in every round; the sections named (all by default) in the last.
@@ -17,6 +17,7 @@
 // BENCH_IDLE_S   seconds of idle CPU on the dashboard (default 30)
 // BENCH_SCREEN_IDLE_S  seconds on each other screen (default 30)
 // BENCH_PALETTES palettes of the large palette-manager case (default 2000)
+// BENCH_SWITCHES switches from each screen to the dashboard and back (default 10)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -25,7 +26,7 @@ import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, wa
 import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
 const SECTIONS = new Set(
-  process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding"],
+  process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding", "screens"],
 );
 const APPS = (process.env.BENCH_APPS ?? `app=${join(ROOT, "build/pigmora")}`).split(",").map((pair) => {
   const [name, path] = pair.split("=");
@@ -36,6 +37,7 @@ const SHUFFLES = Math.max(1, Number(process.env.BENCH_SHUFFLES ?? 1000));
 const IDLE_S = Number(process.env.BENCH_IDLE_S ?? 30);
 const SCREEN_IDLE_S = Number(process.env.BENCH_SCREEN_IDLE_S ?? 30);
 const MANY_PALETTES = Number(process.env.BENCH_PALETTES ?? 2000);
+const SWITCHES = Math.max(1, Number(process.env.BENCH_SWITCHES ?? 10));
 
 // ---------------------------------------------------------------------------
 // The baseline program, built from its source when missing or older.
@@ -289,6 +291,56 @@ async function afterSpike(run) {
   return usage(run.session, run);
 }
 
+// Switching screens: every screen opened once (its code loaded), a spike,
+// then per screen USS before and after SWITCHES pairs of that screen and the
+// dashboard, each after a spike, so the growth is what the page still holds.
+// The baseline idles as long as the slowest app took per screen, with the
+// same spikes. Beside it, the style sheet changes per pair and how many of
+// the screen roots left were still reachable after the spike.
+const HOLD_LEFT_ROOT = `window.__benchLeft ??= []; window.__benchLeft.push(new WeakRef(document.querySelector("[data-module=" + arguments[0] + "]")));`;
+const LEFT_ROOTS_HELD = `const held = (window.__benchLeft ?? []).filter((r) => r.deref()).length; window.__benchLeft = []; return held;`;
+const screenWallMs = new Map();
+async function screensSection(run, subject) {
+  const rows = {};
+  const { driver, session } = run;
+  const label = (module) => `screens: ${module} ↔ dashboard, USS growth per pair after a spike (MiB)`;
+  if (!subject.baseline) {
+    for (const [key, module] of SCREENS) await openScreen(driver, key, module);
+    await openScreen(driver, "1", "dashboard");
+    await watchStyleSheets(session);
+  }
+  await afterSpike(run);
+  const first = usage(session, run);
+  for (const [key, module] of SCREENS) {
+    step(`switching to ${module} and back`);
+    const before = usage(session, run);
+    const started = Date.now();
+    if (subject.baseline) {
+      await sleep(screenWallMs.get(module) ?? 0);
+    } else {
+      const changesBefore = await styleSheetChanges(session);
+      for (let i = 0; i < SWITCHES; i++) {
+        await openScreen(driver, key, module);
+        await sleep(SWITCH_SETTLE_MS);
+        await driver.executeScript(HOLD_LEFT_ROOT, module);
+        await openScreen(driver, "1", "dashboard");
+        await sleep(SWITCH_SETTLE_MS);
+      }
+      screenWallMs.set(module, Math.max(screenWallMs.get(module) ?? 0, Date.now() - started));
+      rows[`  ${module}: style sheet changes per pair`] = ((await styleSheetChanges(session)) - changesBefore) / SWITCHES;
+    }
+    const after = await afterSpike(run);
+    rows[label(module)] = (after.uss - before.uss) / 1024 / SWITCHES;
+    if (!subject.baseline) rows[`  ${module}: screen roots left still held after the spike`] = await driver.executeScript(LEFT_ROOTS_HELD);
+  }
+  const last = usage(session, run);
+  rows[`screens: USS growth over all ${SCREENS.length} × ${SWITCHES} pairs (MiB)`] = (last.uss - first.uss) / 1024;
+  perProcess(rows, "over all pairs", first, last);
+  return rows;
+}
+// Long enough for a screen's entry animations to end before it is left.
+const SWITCH_SETTLE_MS = 400;
+
 // Click on Generate to the grid painted with the new count, the longest frame
 // gap in between, then a scroll through the grid a step a frame for 2 s.
 const BULK_RUN = `
@@ -335,6 +387,62 @@ const BULK_RUN = `
   button.click();
 `;
 
+// Frame gaps while the grid moves under real wheel notches: armed before the
+// wheel turns, collected after it stopped.
+const ARM_WHEEL_FRAMES = `
+  const grid = document.querySelector("[data-testid=bulk-grid]");
+  grid.scrollTop = 0;
+  const frames = [];
+  window.__benchWheel = { frames, stop: false };
+  let last = performance.now();
+  let lastTop = grid.scrollTop;
+  const frame = () => {
+    const now = performance.now();
+    frames.push([now - last, grid.scrollTop - lastTop]);
+    last = now;
+    lastTop = grid.scrollTop;
+    if (!window.__benchWheel.stop) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+`;
+// From the frame after the first one that moved to the last one that moved;
+// none if the pointer missed the grid.
+const COLLECT_WHEEL_FRAMES = `
+  window.__benchWheel.stop = true;
+  if (!document.querySelector("[data-testid=bulk-grid]").matches(":hover")) return null;
+  const frames = window.__benchWheel.frames;
+  const first = frames.findIndex(([, moved]) => moved !== 0);
+  let lastMoved = frames.length - 1;
+  while (lastMoved > first && frames[lastMoved][1] === 0) lastMoved--;
+  if (first < 0 || lastMoved <= first) return null;
+  const span = frames.slice(first + 1, lastMoved + 1).map(([gap]) => gap);
+  return { fps: (span.length * 1000) / span.reduce((n, gap) => n + gap, 0), worst: Math.max(...span) };
+`;
+const WHEEL_NOTCHES_PER_S = 15;
+
+// The wheel turned as a designer does, by real X button presses with the
+// pointer resting on the grid: WebKit's smooth scrolling spreads each notch
+// over several frames, and the swatches passing under the pointer take and
+// lose their hover state.
+async function wheelOverGrid(run) {
+  const { driver, session } = run;
+  const x = (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: session.display } });
+  const [left, top] = await driver.executeScript(
+    "const r = document.querySelector('[data-testid=bulk-grid]').getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+  );
+  x("mousemove", "--window", await session.windowId(), String(left), String(top));
+  await sleep(500);
+  await driver.executeScript(ARM_WHEEL_FRAMES);
+  await sleep(300);
+  const delay = Math.round(1000 / WHEEL_NOTCHES_PER_S);
+  x("click", "--repeat", String(2 * WHEEL_NOTCHES_PER_S), "--delay", String(delay), "5");
+  // Smooth scrolling finishes the last notch.
+  await sleep(500);
+  const r = await driver.executeScript(COLLECT_WHEEL_FRAMES);
+  x("mousemove", "0", "0");
+  return r;
+}
+
 async function bulkSection(run, subject) {
   if (subject.baseline) return {};
   const { driver } = run;
@@ -350,6 +458,12 @@ async function bulkSection(run, subject) {
     rows[`bulk ${count}: swatch elements in the page`] = r.elements;
     rows[`bulk ${count}: scrolling (frames per second)`] = r.fps;
     rows[`bulk ${count}: longest scrolling frame (ms)`] = r.worstScrollFrame;
+    if (count > 100) {
+      await sleep(500);
+      const wheel = await wheelOverGrid(run);
+      rows[`bulk ${count}: wheel over the grid, ${WHEEL_NOTCHES_PER_S} notches/s (frames per second)`] = wheel?.fps ?? null;
+      rows[`bulk ${count}: wheel over the grid, longest frame (ms)`] = wheel?.worst ?? null;
+    }
     await sleep(1000);
   }
   await openScreen(driver, "1", "dashboard");
@@ -573,6 +687,19 @@ function print() {
 
 // ---------------------------------------------------------------------------
 
+async function onFreshStarts(section, what) {
+  for (const subject of [...APPS, SUBJECTS[0]]) {
+    const run = await measureStart(homes.get(subject.name), subject.path);
+    try {
+      await run.driver.manage().setTimeouts({ script: 180000, pageLoad: 15000, implicit: 0 });
+      record(subject, await section(run, subject));
+    } finally {
+      await run.session.stop();
+    }
+    process.stderr.write(`scale bench: ${what}, ${subject.name} done\n`);
+  }
+}
+
 await ensureDisplay();
 const homes = new Map(SUBJECTS.map((s) => [s.name, makeHome()]));
 try {
@@ -604,20 +731,10 @@ try {
       process.stderr.write(`scale bench: round ${round + 1}/${ROUNDS}, ${subject.name} done\n`);
     }
   }
-  // The shuffles on a fresh start of each, the apps first so the baseline
-  // idles for as long as the slowest of them shuffled.
-  if (SECTIONS.has("shuffle")) {
-    for (const subject of [...APPS, SUBJECTS[0]]) {
-      const run = await measureStart(homes.get(subject.name), subject.path);
-      try {
-        await run.driver.manage().setTimeouts({ script: 180000, pageLoad: 15000, implicit: 0 });
-        record(subject, await shuffleSection(run, subject));
-      } finally {
-        await run.session.stop();
-      }
-      process.stderr.write(`scale bench: shuffles, ${subject.name} done\n`);
-    }
-  }
+  // The shuffles and the screen switches each on a fresh start of each, the
+  // apps first so the baseline idles for as long as the slowest of them took.
+  if (SECTIONS.has("shuffle")) await onFreshStarts(shuffleSection, "shuffles");
+  if (SECTIONS.has("screens")) await onFreshStarts(screensSection, "screen switches");
 } finally {
   for (const home of homes.values()) removeHome(home);
 }
@@ -625,7 +742,7 @@ try {
 console.log(
   `Real app at scale: ${SUBJECTS.map((s) => `${s.name} = ${s.path.replace(ROOT + "/", "")}`).join(", ")}; ` +
     `${ROUNDS} interleaved rounds (start-up medians over rounds 2–${ROUNDS}), ${SHUFFLES} shuffles, ` +
-    `idle ${IDLE_S} s on the dashboard and ${SCREEN_IDLE_S} s per screen.`,
+    `idle ${IDLE_S} s on the dashboard and ${SCREEN_IDLE_S} s per screen, ${SWITCHES} switch pairs per screen.`,
 );
 console.log("USS = Private_Clean + Private_Dirty of smaps_rollup, summed over the app, WebKitWebProcess and WebKitNetworkProcess.");
 console.log("CPU = utime + stime of the same processes. The machine may be shared: read each figure beside its baseline.");
