@@ -4,7 +4,7 @@
 // a 215-byte page, the app's rendering settings), built here, or the small
 // case of the same screen. Figures only, never pass or fail.
 //
-//   node bench/scale.bench.mjs [idle] [shuffle] [bulk] [palettes] [encoding] [screens]
+//   node bench/scale.bench.mjs [idle] [shuffle] [bulk] [palettes] [encoding] [screens] [dialogs]
 //
 // Start-up (exec to a key handled on the painted dashboard, and memory) is
 // measured in every round; the sections named (all by default) in the last.
@@ -18,6 +18,7 @@
 // BENCH_SCREEN_IDLE_S  seconds on each other screen (default 30)
 // BENCH_PALETTES palettes of the large palette-manager case (default 2000)
 // BENCH_SWITCHES switches from each screen to the dashboard and back (default 10)
+// BENCH_DIALOG_OPENS opens and closes of each dialog (default 20)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -26,7 +27,7 @@ import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, wa
 import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
 const SECTIONS = new Set(
-  process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding", "screens"],
+  process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding", "screens", "dialogs"],
 );
 const APPS = (process.env.BENCH_APPS ?? `app=${join(ROOT, "build/pigmora")}`).split(",").map((pair) => {
   const [name, path] = pair.split("=");
@@ -38,6 +39,7 @@ const IDLE_S = Number(process.env.BENCH_IDLE_S ?? 30);
 const SCREEN_IDLE_S = Number(process.env.BENCH_SCREEN_IDLE_S ?? 30);
 const MANY_PALETTES = Number(process.env.BENCH_PALETTES ?? 2000);
 const SWITCHES = Math.max(1, Number(process.env.BENCH_SWITCHES ?? 10));
+const DIALOG_OPENS = Math.max(1, Number(process.env.BENCH_DIALOG_OPENS ?? 20));
 
 // ---------------------------------------------------------------------------
 // The baseline program, built from its source when missing or older.
@@ -340,6 +342,53 @@ async function screensSection(run, subject) {
 }
 // Long enough for a screen's entry animations to end before it is left.
 const SWITCH_SETTLE_MS = 400;
+
+// Opening and closing dialogs: per dialog, USS before and after DIALOG_OPENS
+// opens and closes (Escape), each stretch after a spike, and how many of the
+// closed dialogs were still reachable after it (a WeakRef each, taken in a
+// task of the page's own). The baseline idles as long, with the same spikes.
+const DIALOGS = [
+  { name: "command palette", screen: ["1", "dashboard"], open: (driver) => ctrl(driver, "k") },
+  {
+    name: "new project",
+    screen: ["8", "projects"],
+    open: (driver) =>
+      driver.executeScript(`[...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).click()`),
+  },
+];
+const HOLD_DIALOG = `setTimeout(() => (window.__benchDialogs ??= []).push(new WeakRef(document.querySelector("[role=dialog]"))), 0);`;
+const DIALOGS_HELD = `const done = arguments[0]; setTimeout(() => { const held = (window.__benchDialogs ?? []).filter((r) => r.deref()).length; window.__benchDialogs = []; done(held); }, 0);`;
+const dialogWallMs = new Map();
+async function dialogsSection(run, subject) {
+  const rows = {};
+  const { driver } = run;
+  const dialogShown = (shown) => () => driver.executeScript(`return (document.querySelector("[role=dialog]") !== null) === ${shown}`);
+  for (const dialog of DIALOGS) {
+    step(`opening and closing the ${dialog.name}`);
+    if (!subject.baseline) await openScreen(driver, ...dialog.screen);
+    await afterSpike(run);
+    const before = usage(run.session, run);
+    const started = Date.now();
+    if (subject.baseline) {
+      await sleep(dialogWallMs.get(dialog.name) ?? 0);
+    } else {
+      for (let i = 0; i < DIALOG_OPENS; i++) {
+        await dialog.open(driver);
+        await waitFor(dialogShown(true), { timeout: 30000, what: `the ${dialog.name} open` });
+        await driver.executeScript(HOLD_DIALOG);
+        await sleep(SWITCH_SETTLE_MS);
+        await driver.actions().sendKeys(Key.ESCAPE).perform();
+        await waitFor(dialogShown(false), { timeout: 30000, what: `the ${dialog.name} closed` });
+        await sleep(SWITCH_SETTLE_MS);
+      }
+      dialogWallMs.set(dialog.name, Math.max(dialogWallMs.get(dialog.name) ?? 0, Date.now() - started));
+    }
+    const after = await afterSpike(run);
+    rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = (after.uss - before.uss) / 1024 / DIALOG_OPENS;
+    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await driver.executeAsyncScript(DIALOGS_HELD);
+  }
+  return rows;
+}
 
 // Click on Generate to the grid painted with the new count, the longest frame
 // gap in between, then a scroll through the grid a step a frame for 2 s.
@@ -735,6 +784,7 @@ try {
   // apps first so the baseline idles for as long as the slowest of them took.
   if (SECTIONS.has("shuffle")) await onFreshStarts(shuffleSection, "shuffles");
   if (SECTIONS.has("screens")) await onFreshStarts(screensSection, "screen switches");
+  if (SECTIONS.has("dialogs")) await onFreshStarts(dialogsSection, "dialogs");
 } finally {
   for (const home of homes.values()) removeHome(home);
 }
