@@ -293,15 +293,33 @@ async function afterSpike(run) {
   return usage(run.session, run);
 }
 
+// One stretch of repeated actions, measured after a spike before and after
+// it: what the page still holds, per action, in MiB. The baseline idles as
+// long as the slowest app took for the same stretch, with the same spikes.
+const stretchWallMs = new Map();
+async function heldPerAction(run, subject, stretch, times, act) {
+  const before = usage(run.session, run);
+  const started = Date.now();
+  if (subject.baseline) {
+    await sleep(stretchWallMs.get(stretch) ?? 0);
+  } else {
+    for (let i = 0; i < times; i++) await act();
+    stretchWallMs.set(stretch, Math.max(stretchWallMs.get(stretch) ?? 0, Date.now() - started));
+  }
+  const after = await afterSpike(run);
+  return (after.uss - before.uss) / 1024 / times;
+}
+
+// Elements let go of: a WeakRef to each, taken in a task of the page's own
+// (one taken in a WebDriver script may stay alive with that script), and how
+// many are still reachable, counted in a later task.
+const HOLD_WEAKLY = `const [css] = arguments; setTimeout(() => (window.__benchHeld ??= []).push(new WeakRef(document.querySelector(css))), 0);`;
+const STILL_HELD = `const done = arguments[0]; setTimeout(() => { const held = (window.__benchHeld ?? []).filter((r) => r.deref()).length; window.__benchHeld = []; done(held); }, 0);`;
+
 // Switching screens: every screen opened once (its code loaded), a spike,
-// then per screen USS before and after SWITCHES pairs of that screen and the
-// dashboard, each after a spike, so the growth is what the page still holds.
-// The baseline idles as long as the slowest app took per screen, with the
-// same spikes. Beside it, the style sheet changes per pair and how many of
-// the screen roots left were still reachable after the spike.
-const HOLD_LEFT_ROOT = `window.__benchLeft ??= []; window.__benchLeft.push(new WeakRef(document.querySelector("[data-module=" + arguments[0] + "]")));`;
-const LEFT_ROOTS_HELD = `const held = (window.__benchLeft ?? []).filter((r) => r.deref()).length; window.__benchLeft = []; return held;`;
-const screenWallMs = new Map();
+// then per screen SWITCHES pairs of that screen and the dashboard. Beside the
+// growth, the style sheet changes per pair and how many of the screen roots
+// left were still reachable after the spike.
 async function screensSection(run, subject) {
   const rows = {};
   const { driver, session } = run;
@@ -315,25 +333,17 @@ async function screensSection(run, subject) {
   const first = usage(session, run);
   for (const [key, module] of SCREENS) {
     step(`switching to ${module} and back`);
-    const before = usage(session, run);
-    const started = Date.now();
-    if (subject.baseline) {
-      await sleep(screenWallMs.get(module) ?? 0);
-    } else {
-      const changesBefore = await styleSheetChanges(session);
-      for (let i = 0; i < SWITCHES; i++) {
-        await openScreen(driver, key, module);
-        await sleep(SWITCH_SETTLE_MS);
-        await driver.executeScript(HOLD_LEFT_ROOT, module);
-        await openScreen(driver, "1", "dashboard");
-        await sleep(SWITCH_SETTLE_MS);
-      }
-      screenWallMs.set(module, Math.max(screenWallMs.get(module) ?? 0, Date.now() - started));
-      rows[`  ${module}: style sheet changes per pair`] = ((await styleSheetChanges(session)) - changesBefore) / SWITCHES;
-    }
-    const after = await afterSpike(run);
-    rows[label(module)] = (after.uss - before.uss) / 1024 / SWITCHES;
-    if (!subject.baseline) rows[`  ${module}: screen roots left still held after the spike`] = await driver.executeScript(LEFT_ROOTS_HELD);
+    const changesBefore = subject.baseline ? 0 : await styleSheetChanges(session);
+    rows[label(module)] = await heldPerAction(run, subject, `screen ${module}`, SWITCHES, async () => {
+      await openScreen(driver, key, module);
+      await sleep(SWITCH_SETTLE_MS);
+      await driver.executeScript(HOLD_WEAKLY, `[data-module=${module}]`);
+      await openScreen(driver, "1", "dashboard");
+      await sleep(SWITCH_SETTLE_MS);
+    });
+    if (subject.baseline) continue;
+    rows[`  ${module}: style sheet changes per pair`] = ((await styleSheetChanges(session)) - changesBefore) / SWITCHES;
+    rows[`  ${module}: screen roots left still held after the spike`] = await driver.executeAsyncScript(STILL_HELD);
   }
   const last = usage(session, run);
   rows[`screens: USS growth over all ${SCREENS.length} × ${SWITCHES} pairs (MiB)`] = (last.uss - first.uss) / 1024;
@@ -343,10 +353,9 @@ async function screensSection(run, subject) {
 // Long enough for a screen's entry animations to end before it is left.
 const SWITCH_SETTLE_MS = 400;
 
-// Opening and closing dialogs: per dialog, USS before and after DIALOG_OPENS
-// opens and closes (Escape), each stretch after a spike, and how many of the
-// closed dialogs were still reachable after it (a WeakRef each, taken in a
-// task of the page's own). The baseline idles as long, with the same spikes.
+// Opening and closing dialogs: per dialog, DIALOG_OPENS opens and closes
+// (Escape), and how many of the closed dialogs were still reachable after
+// the spike.
 const DIALOGS = [
   { name: "command palette", screen: ["1", "dashboard"], open: (driver) => ctrl(driver, "k") },
   {
@@ -356,9 +365,6 @@ const DIALOGS = [
       driver.executeScript(`[...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).click()`),
   },
 ];
-const HOLD_DIALOG = `setTimeout(() => (window.__benchDialogs ??= []).push(new WeakRef(document.querySelector("[role=dialog]"))), 0);`;
-const DIALOGS_HELD = `const done = arguments[0]; setTimeout(() => { const held = (window.__benchDialogs ?? []).filter((r) => r.deref()).length; window.__benchDialogs = []; done(held); }, 0);`;
-const dialogWallMs = new Map();
 async function dialogsSection(run, subject) {
   const rows = {};
   const { driver } = run;
@@ -367,25 +373,22 @@ async function dialogsSection(run, subject) {
     step(`opening and closing the ${dialog.name}`);
     if (!subject.baseline) await openScreen(driver, ...dialog.screen);
     await afterSpike(run);
-    const before = usage(run.session, run);
-    const started = Date.now();
-    if (subject.baseline) {
-      await sleep(dialogWallMs.get(dialog.name) ?? 0);
-    } else {
-      for (let i = 0; i < DIALOG_OPENS; i++) {
+    rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = await heldPerAction(
+      run,
+      subject,
+      `dialog ${dialog.name}`,
+      DIALOG_OPENS,
+      async () => {
         await dialog.open(driver);
         await waitFor(dialogShown(true), { timeout: 30000, what: `the ${dialog.name} open` });
-        await driver.executeScript(HOLD_DIALOG);
+        await driver.executeScript(HOLD_WEAKLY, "[role=dialog]");
         await sleep(SWITCH_SETTLE_MS);
         await driver.actions().sendKeys(Key.ESCAPE).perform();
         await waitFor(dialogShown(false), { timeout: 30000, what: `the ${dialog.name} closed` });
         await sleep(SWITCH_SETTLE_MS);
-      }
-      dialogWallMs.set(dialog.name, Math.max(dialogWallMs.get(dialog.name) ?? 0, Date.now() - started));
-    }
-    const after = await afterSpike(run);
-    rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = (after.uss - before.uss) / 1024 / DIALOG_OPENS;
-    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await driver.executeAsyncScript(DIALOGS_HELD);
+      },
+    );
+    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await driver.executeAsyncScript(STILL_HELD);
   }
   return rows;
 }
