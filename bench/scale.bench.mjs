@@ -13,12 +13,15 @@
 //                "app=build/pigmora"); every round starts each of them and the
 //                baseline one after the other, so a busy machine weighs on all
 // BENCH_ROUNDS   interleaved rounds of start-up (default 3)
-// BENCH_SHUFFLES generator shuffles for the memory figure (default 1000)
+// BENCH_SHUFFLES generator shuffles for the memory figure, real presses of
+//                Space BENCH_SHUFFLE_WAIT_MS apart (defaults 1000, 250)
+// BENCH_TIMED_SHUFFLES shuffles timed from the key to the tiles shown (default 100)
 // BENCH_IDLE_S   seconds of idle CPU on the dashboard (default 30)
 // BENCH_SCREEN_IDLE_S  seconds on each other screen (default 30)
 // BENCH_PALETTES palettes of the large palette-manager case (default 2000)
 // BENCH_SWITCHES switches from each screen to the dashboard and back (default 10)
 // BENCH_DIALOG_OPENS opens and closes of each dialog (default 20)
+// BENCH_KEY_WAIT_MS  wait after each real key of the screen and dialog stretches (default 700)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -40,6 +43,8 @@ const SCREEN_IDLE_S = Number(process.env.BENCH_SCREEN_IDLE_S ?? 30);
 const MANY_PALETTES = Number(process.env.BENCH_PALETTES ?? 2000);
 const SWITCHES = Math.max(1, Number(process.env.BENCH_SWITCHES ?? 10));
 const DIALOG_OPENS = Math.max(1, Number(process.env.BENCH_DIALOG_OPENS ?? 20));
+const TIMED_SHUFFLES = Math.max(1, Number(process.env.BENCH_TIMED_SHUFFLES ?? 100));
+const SHUFFLE_WAIT_MS = Math.max(50, Number(process.env.BENCH_SHUFFLE_WAIT_MS ?? 250));
 
 // ---------------------------------------------------------------------------
 // The baseline program, built from its source when missing or older.
@@ -240,27 +245,34 @@ async function shuffleSection(run, subject) {
   }
   await openScreen(driver, "2", "generator");
   await sleep(SETTLE_MS);
-  await watchStyleSheets(session);
-  const pageBefore = await driver.executeScript(PAGE_COUNTS);
-  const before = usage(session, run);
-  const started = Date.now();
+  // Timed: each shuffle measured by a script in the page.
   const painted = [];
   const shown = [];
-  for (let i = 1; i <= SHUFFLES; i++) {
+  for (let i = 1; i <= TIMED_SHUFFLES; i++) {
     await driver.actions().keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
     const t = await driver.executeAsyncScript(FULLY_SHOWN, i);
     if (t === null) throw new Error(`shuffle ${i} was not shown within 5 s`);
     painted.push(t.painted);
     shown.push(t.shown);
   }
-  shuffleWallMs = Math.max(shuffleWallMs ?? 0, Date.now() - started);
-  await sleep(SETTLE_MS);
-  await memoryRows(rows, run, before);
-  rows["shuffle: Space → painted, median (ms)"] = quantile(painted, 0.5);
+  rows[`shuffle: Space → painted, median of ${TIMED_SHUFFLES} (ms)`] = quantile(painted, 0.5);
   rows["shuffle: Space → painted, p95 (ms)"] = quantile(painted, 0.95);
   rows["shuffle: Space → tiles fully shown, median (ms)"] = quantile(shown, 0.5);
   rows["shuffle: Space → tiles fully shown, p95 (ms)"] = quantile(shown, 0.95);
+  // Memory: real keys and no script until the stretch is over.
+  await sleep(SETTLE_MS);
+  await watchStyleSheets(session);
+  const pageBefore = await driver.executeScript(PAGE_COUNTS);
+  const press = appKeyboard(run, SHUFFLE_WAIT_MS);
+  const before = usage(session, run);
+  const started = Date.now();
+  for (let i = 0; i < SHUFFLES; i++) await press("space");
+  shuffleWallMs = Math.max(shuffleWallMs ?? 0, Date.now() - started);
+  await sleep(SETTLE_MS);
+  await memoryRows(rows, run, before);
   const pageAfter = await driver.executeScript(PAGE_COUNTS);
+  const made = pageAfter.shuffles - pageBefore.shuffles;
+  if (made !== SHUFFLES) throw new Error(`the page shuffled ${made} times for ${SHUFFLES} presses of Space`);
   rows["style sheet changes during the shuffles"] = await styleSheetChanges(session);
   for (const [key, label] of Object.entries(PAGE_COUNT_LABELS)) rows[`${label} during the shuffles`] = pageAfter[key] - pageBefore[key];
   rows["elements in the page after shuffles"] = pageAfter.elements;
@@ -275,6 +287,7 @@ const PAGE_COUNTS = `return {
   entries: performance.getEntries().length,
   sheets: document.styleSheets.length,
   stored: Object.keys(localStorage).reduce((n, k) => n + k.length + (localStorage.getItem(k) ?? "").length, 0),
+  shuffles: performance.getEntriesByName("generator:shuffle:start", "mark").length,
 }`;
 const PAGE_COUNT_LABELS = {
   elements: "elements added",
@@ -310,11 +323,65 @@ async function heldPerAction(run, subject, stretch, times, act) {
   return (after.uss - before.uss) / 1024 / times;
 }
 
-// Elements let go of: a WeakRef to each, taken in a task of the page's own
-// (one taken in a WebDriver script may stay alive with that script), and how
-// many are still reachable, counted in a later task.
-const HOLD_WEAKLY = `const [css] = arguments; setTimeout(() => (window.__benchHeld ??= []).push(new WeakRef(document.querySelector(css))), 0);`;
-const STILL_HELD = `const done = arguments[0]; setTimeout(() => { const held = (window.__benchHeld ?? []).filter((r) => r.deref()).length; window.__benchHeld = []; done(held); }, 0);`;
+// WebKit's automation keeps alive what the page lets go of while scripts of
+// its own run beside it: with one script between the opens and closes of
+// the command palette, all 15 closed palettes were still reachable after the
+// spike; with none, one (the fiber React keeps of the last event's target).
+// So a stretch that measures what is left behind sends real keys through the
+// X server, and reads the page's own log of what it showed once it is over.
+const KEY_WAIT_MS = Math.max(100, Number(process.env.BENCH_KEY_WAIT_MS ?? 700));
+function appKeyboard(run, waitMs = KEY_WAIT_MS) {
+  const env = { ...process.env, DISPLAY: run.session.display };
+  const xdotool = (...args) => execFileSync("xdotool", args, { env, stdio: ["ignore", "pipe", "ignore"] }).toString();
+  const [window] = xdotool("search", "--onlyvisible", "--class", "pigmora").trim().split("\n");
+  xdotool("windowfocus", "--sync", window);
+  const press = async (key) => {
+    xdotool("key", "--clearmodifiers", key);
+    await sleep(waitMs);
+  };
+  // A click at a point of the page, which fills the window.
+  press.click = async ({ x, y }) => {
+    xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)), "click", "1");
+    await sleep(waitMs);
+  };
+  return press;
+}
+const xKey = (key) => key.replace(/^ctrl\+,$/, "ctrl+comma");
+
+// In the page: each time the element matching `css` enters or leaves it, and
+// a WeakRef to each one seen, taken in a task of the page's own.
+const WATCH = `
+  const [css] = arguments;
+  window.__benchWatch?.observer.disconnect();
+  const w = (window.__benchWatch = { entered: 0, left: 0, held: [] });
+  let current = document.querySelector(css);
+  w.observer = new MutationObserver(() => {
+    const el = document.querySelector(css);
+    if (el === current) return;
+    if (current) w.left++;
+    current = el;
+    if (el) {
+      w.entered++;
+      setTimeout(() => w.held.push(new WeakRef(el)), 0);
+    }
+  });
+  w.observer.observe(document.body, { childList: true, subtree: true });
+`;
+// Counted in a later task: how many of those seen are gone from the page but
+// still reachable.
+const WATCHED = `const done = arguments[0]; setTimeout(() => {
+  const w = window.__benchWatch;
+  w.observer.disconnect();
+  done({ entered: w.entered, left: w.left, held: w.held.filter((r) => r.deref() && !r.deref().isConnected).length });
+}, 0);`;
+
+async function watched(driver, what, times) {
+  const seen = await driver.executeAsyncScript(WATCHED);
+  if (seen.entered !== times || seen.left !== times) {
+    throw new Error(`${what}: the page showed ${seen.entered} and removed ${seen.left} of ${times}; a busy machine may need a longer BENCH_KEY_WAIT_MS`);
+  }
+  return seen.held;
+}
 
 // Switching screens: every screen opened once (its code loaded), a spike,
 // then per screen SWITCHES pairs of that screen and the dashboard. Beside the
@@ -324,9 +391,11 @@ async function screensSection(run, subject) {
   const rows = {};
   const { driver, session } = run;
   const label = (module) => `screens: ${module} ↔ dashboard, USS growth per pair after a spike (MiB)`;
+  const press = subject.baseline ? null : appKeyboard(run);
   if (!subject.baseline) {
     for (const [key, module] of SCREENS) await openScreen(driver, key, module);
     await openScreen(driver, "1", "dashboard");
+    await driver.executeScript("document.activeElement?.blur?.()");
     await watchStyleSheets(session);
   }
   await afterSpike(run);
@@ -334,44 +403,47 @@ async function screensSection(run, subject) {
   for (const [key, module] of SCREENS) {
     step(`switching to ${module} and back`);
     const changesBefore = subject.baseline ? 0 : await styleSheetChanges(session);
+    if (!subject.baseline) await driver.executeScript(WATCH, `[data-module=${module}]`);
     rows[label(module)] = await heldPerAction(run, subject, `screen ${module}`, SWITCHES, async () => {
-      await openScreen(driver, key, module);
-      await sleep(SWITCH_SETTLE_MS);
-      await driver.executeScript(HOLD_WEAKLY, `[data-module=${module}]`);
-      await openScreen(driver, "1", "dashboard");
-      await sleep(SWITCH_SETTLE_MS);
+      await press(xKey(`ctrl+${key}`));
+      await press("ctrl+1");
     });
     if (subject.baseline) continue;
+    rows[`  ${module}: screen roots left still held after the spike`] = await watched(driver, `${module} ↔ dashboard`, SWITCHES);
     rows[`  ${module}: style sheet changes per pair`] = ((await styleSheetChanges(session)) - changesBefore) / SWITCHES;
-    rows[`  ${module}: screen roots left still held after the spike`] = await driver.executeAsyncScript(STILL_HELD);
   }
   const last = usage(session, run);
   rows[`screens: USS growth over all ${SCREENS.length} × ${SWITCHES} pairs (MiB)`] = (last.uss - first.uss) / 1024;
   perProcess(rows, "over all pairs", first, last);
   return rows;
 }
-// Long enough for a screen's entry animations to end before it is left.
-const SWITCH_SETTLE_MS = 400;
 
 // Opening and closing dialogs: per dialog, DIALOG_OPENS opens and closes
 // (Escape), and how many of the closed dialogs were still reachable after
 // the spike.
 const DIALOGS = [
-  { name: "command palette", screen: ["1", "dashboard"], open: (driver) => ctrl(driver, "k") },
+  { name: "command palette", screen: ["1", "dashboard"], key: "ctrl+k" },
   {
     name: "new project",
     screen: ["8", "projects"],
-    open: (driver) =>
-      driver.executeScript(`[...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).click()`),
+    // Where the New Project button is: the point clicked to open the dialog.
+    at: `const box = [...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
   },
 ];
 async function dialogsSection(run, subject) {
   const rows = {};
   const { driver } = run;
-  const dialogShown = (shown) => () => driver.executeScript(`return (document.querySelector("[role=dialog]") !== null) === ${shown}`);
+  const press = subject.baseline ? null : appKeyboard(run);
   for (const dialog of DIALOGS) {
     step(`opening and closing the ${dialog.name}`);
-    if (!subject.baseline) await openScreen(driver, ...dialog.screen);
+    let at = null;
+    if (!subject.baseline) {
+      await openScreen(driver, ...dialog.screen);
+      await driver.executeScript("document.activeElement?.blur?.()");
+      if (dialog.at) at = await driver.executeScript(dialog.at);
+      await driver.executeScript(WATCH, "[role=dialog]");
+    }
     await afterSpike(run);
     rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = await heldPerAction(
       run,
@@ -379,16 +451,11 @@ async function dialogsSection(run, subject) {
       `dialog ${dialog.name}`,
       DIALOG_OPENS,
       async () => {
-        await dialog.open(driver);
-        await waitFor(dialogShown(true), { timeout: 30000, what: `the ${dialog.name} open` });
-        await driver.executeScript(HOLD_WEAKLY, "[role=dialog]");
-        await sleep(SWITCH_SETTLE_MS);
-        await driver.actions().sendKeys(Key.ESCAPE).perform();
-        await waitFor(dialogShown(false), { timeout: 30000, what: `the ${dialog.name} closed` });
-        await sleep(SWITCH_SETTLE_MS);
+        await (at ? press.click(at) : press(dialog.key));
+        await press("Escape");
       },
     );
-    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await driver.executeAsyncScript(STILL_HELD);
+    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await watched(driver, dialog.name, DIALOG_OPENS);
   }
   return rows;
 }
