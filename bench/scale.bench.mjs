@@ -324,11 +324,10 @@ async function heldPerAction(run, subject, stretch, times, act) {
 }
 
 // WebKit's automation keeps alive what the page lets go of while scripts of
-// its own run beside it: with one script between the opens and closes of
-// the command palette, all 15 closed palettes were still reachable after the
-// spike; with none, one (the fiber React keeps of the last event's target).
-// So a stretch that measures what is left behind sends real keys through the
-// X server, and reads the page's own log of what it showed once it is over.
+// its own run beside it, and the memory they hold with it: a stretch that
+// measures memory sends real keys through the X server and reads the page's
+// own log of what it showed once it is over. What the page still holds is
+// bench/leaks.bench.mjs's, under the inspector and with no driver attached.
 const KEY_WAIT_MS = Math.max(100, Number(process.env.BENCH_KEY_WAIT_MS ?? 700));
 function appKeyboard(run, waitMs = KEY_WAIT_MS) {
   const env = { ...process.env, DISPLAY: run.session.display };
@@ -348,45 +347,33 @@ function appKeyboard(run, waitMs = KEY_WAIT_MS) {
 }
 const xKey = (key) => key.replace(/^ctrl\+,$/, "ctrl+comma");
 
-// In the page: each time the element matching `css` enters or leaves it, and
-// a WeakRef to each one seen, taken in a task of the page's own.
+// In the page: each time the element matching `css` enters or leaves it.
 const WATCH = `
   const [css] = arguments;
   window.__benchWatch?.observer.disconnect();
-  const w = (window.__benchWatch = { entered: 0, left: 0, held: [] });
+  const w = (window.__benchWatch = { entered: 0, left: 0 });
   let current = document.querySelector(css);
   w.observer = new MutationObserver(() => {
     const el = document.querySelector(css);
     if (el === current) return;
     if (current) w.left++;
+    if (el) w.entered++;
     current = el;
-    if (el) {
-      w.entered++;
-      setTimeout(() => w.held.push(new WeakRef(el)), 0);
-    }
   });
   w.observer.observe(document.body, { childList: true, subtree: true });
 `;
-// Counted in a later task: how many of those seen are gone from the page but
-// still reachable.
-const WATCHED = `const done = arguments[0]; setTimeout(() => {
-  const w = window.__benchWatch;
-  w.observer.disconnect();
-  done({ entered: w.entered, left: w.left, held: w.held.filter((r) => r.deref() && !r.deref().isConnected).length });
-}, 0);`;
+const WATCHED = `const w = window.__benchWatch; w.observer.disconnect(); return { entered: w.entered, left: w.left };`;
 
-async function watched(driver, what, times) {
-  const seen = await driver.executeAsyncScript(WATCHED);
+async function checkWatched(driver, what, times) {
+  const seen = await driver.executeScript(WATCHED);
   if (seen.entered !== times || seen.left !== times) {
     throw new Error(`${what}: the page showed ${seen.entered} and removed ${seen.left} of ${times}; a busy machine may need a longer BENCH_KEY_WAIT_MS`);
   }
-  return seen.held;
 }
 
 // Switching screens: every screen opened once (its code loaded), a spike,
 // then per screen SWITCHES pairs of that screen and the dashboard. Beside the
-// growth, the style sheet changes per pair and how many of the screen roots
-// left were still reachable after the spike.
+// growth, the style sheet changes per pair.
 async function screensSection(run, subject) {
   const rows = {};
   const { driver, session } = run;
@@ -409,7 +396,7 @@ async function screensSection(run, subject) {
       await press("ctrl+1");
     });
     if (subject.baseline) continue;
-    rows[`  ${module}: screen roots left still held after the spike`] = await watched(driver, `${module} ↔ dashboard`, SWITCHES);
+    await checkWatched(driver, `${module} ↔ dashboard`, SWITCHES);
     rows[`  ${module}: style sheet changes per pair`] = ((await styleSheetChanges(session)) - changesBefore) / SWITCHES;
   }
   const last = usage(session, run);
@@ -419,8 +406,7 @@ async function screensSection(run, subject) {
 }
 
 // Opening and closing dialogs: per dialog, DIALOG_OPENS opens and closes
-// (Escape), and how many of the closed dialogs were still reachable after
-// the spike.
+// (Escape).
 const DIALOGS = [
   { name: "command palette", screen: ["1", "dashboard"], key: "ctrl+k" },
   {
@@ -455,7 +441,7 @@ async function dialogsSection(run, subject) {
         await press("Escape");
       },
     );
-    if (!subject.baseline) rows[`  ${dialog.name}: closed dialogs still held after the spike`] = await watched(driver, dialog.name, DIALOG_OPENS);
+    if (!subject.baseline) await checkWatched(driver, dialog.name, DIALOG_OPENS);
   }
   return rows;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every benchmark, one after the other, each printing its figures. Needs a
 # finished build (make bench builds first). Name some to run only those:
-#   scripts/bench.sh [color] [store] [exports] [bundle] [assets] [app] [scale]
+#   scripts/bench.sh [color] [store] [exports] [bundle] [assets] [app] [scale] [leaks]
 # BENCH_RUNS (app starts, default 6) and BENCH_SHUFFLES (default 100) tune the
 # real-app bench; BUILD_DIR picks the build folder (default build).
 set -uo pipefail
@@ -44,4 +44,5 @@ run app "Real app: start-up, memory, generator shuffle" \
   env PIGMORA_BIN="$PWD/$BUILD_DIR/pigmora" node bench/app.bench.mjs
 run scale "Real app at scale, beside a minimal WebKitGTK program" \
   env BENCH_APPS="app=$PWD/$BUILD_DIR/pigmora" node bench/scale.bench.mjs
+run leaks "What the page still holds, under the inspector of the bench's own build" node bench/leaks.bench.mjs
 exit $status

@@ -524,15 +524,21 @@ test("an inspector address inherited from the environment cannot be attached to"
   const home = newHome();
   const display = await ensureDisplay();
   const inspector = await freePort();
-  const app = plainStart(home, display, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` });
+  const httpInspector = await freePort();
+  const app = plainStart(home, display, {
+    WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
+    WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${httpInspector}`,
+  });
   try {
     await waitFor(() => mainWindows(display).length === 1, { what: "the window", timeout: 30000 });
     await sleep(1500);
-    const listening = await new Promise((r) => {
-      const s = net.connect(inspector, "127.0.0.1", () => (s.end(), r(true)));
-      s.on("error", () => r(false));
-    });
-    assert.equal(listening, false, "nothing listens on the inherited inspector address");
+    for (const [address, what] of [[inspector, "inspector"], [httpInspector, "web inspector"]]) {
+      const listening = await new Promise((r) => {
+        const s = net.connect(address, "127.0.0.1", () => (s.end(), r(true)));
+        s.on("error", () => r(false));
+      });
+      assert.equal(listening, false, `nothing listens on the inherited ${what} address`);
+    }
 
     const port = await freePort();
     const driverProc = spawnOwned("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1", `--target=127.0.0.1:${inspector}`], {

@@ -39,6 +39,13 @@ namespace pigmora::shell {
 
 namespace {
 constexpr const char* kOrigin = "pigmo://localhost";
+// Only the leak bench's own build answers an inspector, and only on a
+// loopback address: its heap snapshots show what the page still holds.
+#ifdef PIGMORA_BENCH_INSPECTOR
+constexpr bool kBenchInspector = true;
+#else
+constexpr bool kBenchInspector = false;
+#endif
 GtkWindow* g_main_window = nullptr;
 constexpr int kCloseWaitMs = 2000;
 // Beyond this an answer is refused rather than copied into the engine, whose
@@ -404,7 +411,7 @@ void App::Impl::create_window() {
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  webkit_settings_set_enable_developer_extras(settings, wc.devtools.value_or(false));
+  webkit_settings_set_enable_developer_extras(settings, kBenchInspector || wc.devtools.value_or(false));
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_javascript(settings, !wc.javascriptDisabled);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -556,7 +563,8 @@ Result<std::monostate> App::run() {
   // attach. WebKit reads the variable itself, so it goes before the engine starts.
   impl.automation = automation_allowed(g_getenv("WEBKIT_INSPECTOR_SERVER"), parent_executable_name());
   if (!impl.automation) g_unsetenv("WEBKIT_INSPECTOR_SERVER");
-  g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  const char* httpInspector = g_getenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  if (!kBenchInspector || httpInspector == nullptr || !is_loopback_address(httpInspector)) g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
 
   // One studio per workspace: a second one would save its snapshot over the first's.
   const std::string lockPath = impl.app_data_dir() + "/instance.lock";
