@@ -6,15 +6,15 @@
 // drives it, with real keys and clicks through xdotool; the inspector only
 // looks. After each stretch a full collection, then how many of the screen
 // roots or dialogs let go of are still reachable, with the retaining path of
-// one from a heap snapshot, and USS of the process tree after the collection.
-// Beside it, the same app idling as long between two collections. Figures
-// only, never pass or fail.
+// one from a heap snapshot, and USS of the process tree after the collection,
+// for the stretch run twice. Beside it, the same app idling as long between
+// two collections. Figures only, never pass or fail.
 //
 //   node bench/leaks.bench.mjs [shuffle] [screens] [dialogs]
 //
-// BENCH_SHUFFLES  generator shuffles (default 1000)
-// BENCH_SWITCHES  switches from each screen to the dashboard and back (default 10)
-// BENCH_DIALOG_OPENS opens and closes of each dialog (default 20)
+// BENCH_SHUFFLES  generator shuffles per stretch (default 1000)
+// BENCH_SWITCHES  switches from each screen to the dashboard and back per stretch (default 10)
+// BENCH_DIALOG_OPENS opens and closes of each dialog per stretch (default 20)
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
@@ -235,14 +235,22 @@ async function idleDrift(app, ms) {
   return app.uss() - before;
 }
 
+// The actions twice over, each time between two full collections: the first
+// stretch also fills the engine's caches and code, the second shows whether
+// memory still grows once they are full. Then the app idling as long.
 async function stretch(app, rows, label, times, act) {
-  await app.inspector.collect();
-  const before = app.uss();
-  const started = Date.now();
-  for (let i = 0; i < times; i++) await act(i);
-  const took = Date.now() - started;
-  await app.inspector.collect();
-  rows[`${label}: USS growth after a full collection, per action (MiB)`] = [(app.uss() - before) / times, (await idleDrift(app, took)) / times];
+  const grown = [];
+  let took = 0;
+  for (let round = 0; round < 2; round++) {
+    await app.inspector.collect();
+    const before = app.uss();
+    const started = Date.now();
+    for (let i = 0; i < times; i++) await act(round * times + i);
+    took = Date.now() - started;
+    await app.inspector.collect();
+    grown.push(app.uss() - before);
+  }
+  rows[`${label}: USS growth after a full collection (MiB)`] = [...grown, await idleDrift(app, took)];
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +275,7 @@ async function shuffleSection(app) {
     app.key("space");
     await app.until(`${count} >= ${first + i + 1}`, `shuffle ${i + 1} painted`);
   });
-  rows["  elements in the page after the shuffles"] = [await app.inspector.evaluate(`document.querySelectorAll("*").length`), null];
+  rows["  elements in the page after the shuffles"] = await app.inspector.evaluate(`document.querySelectorAll("*").length`);
   await openScreen(app, "1", "dashboard");
   return rows;
 }
@@ -351,8 +359,9 @@ const format = (value) => (value === null || value === undefined ? "—" : typeo
 const width = Math.max(...Object.keys(rows).map((label) => label.length));
 console.log(`What the page still holds: ${APP} under its inspector, real keys and clicks, full collections.`);
 console.log("USS = Private_Clean + Private_Dirty of smaps_rollup, summed over the app, WebKitWebProcess and WebKitNetworkProcess.");
-console.log(`${"".padEnd(width)}  ${"stretch".padStart(10)}  ${"idle".padStart(10)}`);
+console.log("Each stretch runs twice (first, second), each between two full collections; idle is the app idling as long.");
+console.log(`${"".padEnd(width)}  ${["first", "second", "idle"].map((h) => h.padStart(8)).join("  ")}`);
 for (const [label, value] of Object.entries(rows)) {
-  const [measured, idle] = Array.isArray(value) ? value : [value, null];
-  console.log(`${label.padEnd(width)}  ${format(measured).padStart(10)}  ${format(idle).padStart(10)}`);
+  const cells = Array.isArray(value) ? value : [value, null, null];
+  console.log(`${label.padEnd(width)}  ${cells.map((c) => format(c).padStart(8)).join("  ")}`);
 }
