@@ -1,10 +1,11 @@
 // Shared by the real-app benches: the processes of one run and their memory
 // and CPU, and one start of an app binary through WebKitWebDriver with the
 // e2e harness's isolated environment, timed from exec to a handled key.
+import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { ROOT, launch, sleep, waitFor } from "../e2e/harness.mjs";
+import { ROOT, launch, mainWindowId, sleep, waitFor } from "../e2e/harness.mjs";
 
 const WRAPPER = join(ROOT, "bench/exec-stamp.sh");
 export const SETTLE_MS = 2000;
@@ -181,3 +182,32 @@ export async function measureStart(home, app) {
   }
 }
 
+
+// ---------------------------------------------------------------------------
+// Driving the app as a designer does: real keys and clicks through the X
+// server, none of the test driver's scripts.
+
+/** Every screen but the dashboard, with its Ctrl shortcut. */
+export const SCREENS = [
+  ["2", "generator"], ["b", "bulk"], ["3", "palettes"], ["4", "gradient"], ["5", "brand"], ["6", "picker"],
+  ["7", "accessibility"], ["8", "projects"], ["9", "history"], ["0", "export"], ["s", "security"], [",", "settings"],
+];
+
+/** The centre of the projects screen's New Project button, in the page. */
+export const NEW_PROJECT_BUTTON_AT = `(() => {
+  const box = [...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).getBoundingClientRect();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+})()`;
+
+/** Keys (xdotool's names; a module shortcut as "ctrl+" and its character) and clicks to the focused main window. */
+export async function appInput(display) {
+  const env = { ...process.env, DISPLAY: display };
+  const xdotool = (...args) => execFileSync("xdotool", args, { env, stdio: ["ignore", "pipe", "ignore"] });
+  const window = await mainWindowId(display);
+  xdotool("windowfocus", "--sync", window);
+  return {
+    key: (key) => xdotool("key", "--clearmodifiers", key.replace(/^ctrl\+,$/, "ctrl+comma")),
+    // The page fills the window.
+    click: ({ x, y }) => xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)), "click", "1"),
+  };
+}

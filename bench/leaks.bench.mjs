@@ -18,8 +18,8 @@
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { ROOT, appEnv, ensureDisplay, freePort, makeHome, removeHome, sleep, waitFor } from "../e2e/harness.mjs";
-import { memoryOf } from "./app-driver.mjs";
+import { ROOT, appEnv, endProcess, ensureDisplay, freePort, makeHome, removeHome, sleep, waitFor, withTimeout } from "../e2e/harness.mjs";
+import { NEW_PROJECT_BUTTON_AT, SCREENS, appInput, memoryOf } from "./app-driver.mjs";
 
 // Node 20 has its WebSocket behind a flag.
 if (typeof WebSocket === "undefined") {
@@ -124,30 +124,18 @@ async function startApp(display) {
     timeout: 60000,
     what: "the dashboard",
   });
-  const xenv = { ...process.env, DISPLAY: display };
-  const xdotool = (...args) => execFileSync("xdotool", args, { env: xenv, stdio: ["ignore", "pipe", "ignore"] }).toString();
-  const [window] = await waitFor(() => {
-    try {
-      return xdotool("search", "--onlyvisible", "--class", "pigmora").trim().split("\n").filter(Boolean);
-    } catch {
-      return null;
-    }
-  }, { timeout: 30000, what: "the app's window" });
-  xdotool("windowfocus", "--sync", window);
+  const input = await appInput(display);
   await sleep(1000);
   const app = {
+    ...input,
     inspector,
     uss: () => memoryOf(home.home, -1).uss / 1024,
-    key: (key) => xdotool("key", "--clearmodifiers", key),
-    // The page fills the window.
-    click: ({ x, y }) => xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)), "click", "1"),
     async until(expression, what) {
       await waitFor(() => inspector.evaluate(expression), { timeout: 30000, interval: 20, what });
     },
     async stop() {
       inspector.close();
-      proc.kill("SIGTERM");
-      await waitFor(() => proc.exitCode !== null || proc.signalCode !== null, { timeout: 15000, what: "the app to end" }).catch(() => proc.kill("SIGKILL"));
+      await withTimeout(endProcess(proc), 15000, () => proc.kill("SIGKILL"));
       removeHome(home);
     },
   };
@@ -261,7 +249,7 @@ const screenShown = (module) =>
   `document.querySelectorAll("[data-module]").length === 1 && document.querySelector("[data-module=${module}]") !== null && ${NOT_IN_TEXT}`;
 
 async function openScreen(app, key, module) {
-  app.key(`ctrl+${key === "," ? "comma" : key}`);
+  app.key(`ctrl+${key}`);
   await app.until(screenShown(module), `the ${module} screen`);
 }
 
@@ -279,11 +267,6 @@ async function shuffleSection(app) {
   await openScreen(app, "1", "dashboard");
   return rows;
 }
-
-const SCREENS = [
-  ["2", "generator"], ["b", "bulk"], ["3", "palettes"], ["4", "gradient"], ["5", "brand"], ["6", "picker"],
-  ["7", "accessibility"], ["8", "projects"], ["9", "history"], ["0", "export"], ["s", "security"], [",", "settings"],
-];
 
 async function screensSection(app) {
   const rows = {};
@@ -310,13 +293,7 @@ const DIALOGS = [
   {
     name: "new project",
     screen: ["8", "projects"],
-    open: async (app) =>
-      app.click(
-        await app.inspector.evaluate(`(() => {
-          const box = [...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).getBoundingClientRect();
-          return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-        })()`),
-      ),
+    open: async (app) => app.click(await app.inspector.evaluate(NEW_PROJECT_BUTTON_AT)),
   },
 ];
 

@@ -27,7 +27,7 @@ import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, waitFor, watchStyleSheets } from "../e2e/harness.mjs";
-import { SETTLE_MS, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
+import { NEW_PROJECT_BUTTON_AT, SCREENS, SETTLE_MS, appInput, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
 const SECTIONS = new Set(
   process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding", "screens", "dialogs"],
@@ -175,11 +175,6 @@ async function idleCpu(run, seconds) {
 // ---------------------------------------------------------------------------
 // Sections of one app session. Each returns { label: value } rows.
 
-const SCREENS = [
-  ["2", "generator"], ["b", "bulk"], ["3", "palettes"], ["4", "gradient"], ["5", "brand"], ["6", "picker"],
-  ["7", "accessibility"], ["8", "projects"], ["9", "history"], ["0", "export"], ["s", "security"], [",", "settings"],
-];
-
 async function idleSection(run, subject) {
   const rows = {};
   rows[`idle CPU, dashboard, ${IDLE_S} s (% of a core)`] = await idleCpu(run, IDLE_S);
@@ -263,7 +258,7 @@ async function shuffleSection(run, subject) {
   await sleep(SETTLE_MS);
   await watchStyleSheets(session);
   const pageBefore = await driver.executeScript(PAGE_COUNTS);
-  const press = appKeyboard(run, SHUFFLE_WAIT_MS);
+  const press = await appKeyboard(run, SHUFFLE_WAIT_MS);
   const before = usage(session, run);
   const started = Date.now();
   for (let i = 0; i < SHUFFLES; i++) await press("space");
@@ -307,10 +302,10 @@ async function afterSpike(run) {
 }
 
 // One stretch of repeated actions, measured after a spike before and after
-// it: what the page still holds, per action, in MiB. The baseline idles as
+// it: the growth per action, in MiB. The baseline idles as
 // long as the slowest app took for the same stretch, with the same spikes.
 const stretchWallMs = new Map();
-async function heldPerAction(run, subject, stretch, times, act) {
+async function growthPerAction(run, subject, stretch, times, act) {
   const before = usage(run.session, run);
   const started = Date.now();
   if (subject.baseline) {
@@ -329,23 +324,19 @@ async function heldPerAction(run, subject, stretch, times, act) {
 // own log of what it showed once it is over. What the page still holds is
 // bench/leaks.bench.mjs's, under the inspector and with no driver attached.
 const KEY_WAIT_MS = Math.max(100, Number(process.env.BENCH_KEY_WAIT_MS ?? 700));
-function appKeyboard(run, waitMs = KEY_WAIT_MS) {
-  const env = { ...process.env, DISPLAY: run.session.display };
-  const xdotool = (...args) => execFileSync("xdotool", args, { env, stdio: ["ignore", "pipe", "ignore"] }).toString();
-  const [window] = xdotool("search", "--onlyvisible", "--class", "pigmora").trim().split("\n");
-  xdotool("windowfocus", "--sync", window);
+// Each key and click followed by a wait.
+async function appKeyboard(run, waitMs = KEY_WAIT_MS) {
+  const input = await appInput(run.session.display);
   const press = async (key) => {
-    xdotool("key", "--clearmodifiers", key);
+    input.key(key);
     await sleep(waitMs);
   };
-  // A click at a point of the page, which fills the window.
-  press.click = async ({ x, y }) => {
-    xdotool("mousemove", "--window", window, String(Math.round(x)), String(Math.round(y)), "click", "1");
+  press.click = async (at) => {
+    input.click(at);
     await sleep(waitMs);
   };
   return press;
 }
-const xKey = (key) => key.replace(/^ctrl\+,$/, "ctrl+comma");
 
 // In the page: each time the element matching `css` enters or leaves it.
 const WATCH = `
@@ -378,7 +369,7 @@ async function screensSection(run, subject) {
   const rows = {};
   const { driver, session } = run;
   const label = (module) => `screens: ${module} ↔ dashboard, USS growth per pair after a spike (MiB)`;
-  const press = subject.baseline ? null : appKeyboard(run);
+  const press = subject.baseline ? null : await appKeyboard(run);
   if (!subject.baseline) {
     for (const [key, module] of SCREENS) await openScreen(driver, key, module);
     await openScreen(driver, "1", "dashboard");
@@ -391,8 +382,8 @@ async function screensSection(run, subject) {
     step(`switching to ${module} and back`);
     const changesBefore = subject.baseline ? 0 : await styleSheetChanges(session);
     if (!subject.baseline) await driver.executeScript(WATCH, `[data-module=${module}]`);
-    rows[label(module)] = await heldPerAction(run, subject, `screen ${module}`, SWITCHES, async () => {
-      await press(xKey(`ctrl+${key}`));
+    rows[label(module)] = await growthPerAction(run, subject, `screen ${module}`, SWITCHES, async () => {
+      await press(`ctrl+${key}`);
       await press("ctrl+1");
     });
     if (subject.baseline) continue;
@@ -412,26 +403,25 @@ const DIALOGS = [
   {
     name: "new project",
     screen: ["8", "projects"],
-    // Where the New Project button is: the point clicked to open the dialog.
-    at: `const box = [...document.querySelectorAll("[data-module=projects] button")].find((b) => b.textContent.includes("New Project")).getBoundingClientRect();
-      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+    // The point clicked to open the dialog.
+    at: NEW_PROJECT_BUTTON_AT,
   },
 ];
 async function dialogsSection(run, subject) {
   const rows = {};
   const { driver } = run;
-  const press = subject.baseline ? null : appKeyboard(run);
+  const press = subject.baseline ? null : await appKeyboard(run);
   for (const dialog of DIALOGS) {
     step(`opening and closing the ${dialog.name}`);
     let at = null;
     if (!subject.baseline) {
       await openScreen(driver, ...dialog.screen);
       await driver.executeScript("document.activeElement?.blur?.()");
-      if (dialog.at) at = await driver.executeScript(dialog.at);
+      if (dialog.at) at = await driver.executeScript(`return ${dialog.at}`);
       await driver.executeScript(WATCH, "[role=dialog]");
     }
     await afterSpike(run);
-    rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = await heldPerAction(
+    rows[`dialogs: ${dialog.name}, USS growth per open and close after a spike (MiB)`] = await growthPerAction(
       run,
       subject,
       `dialog ${dialog.name}`,

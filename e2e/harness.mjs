@@ -149,6 +149,18 @@ export function appEnv(home, display) {
   return env;
 }
 
+// The studio's main window on a display, by its title.
+export async function mainWindowId(display) {
+  return waitFor(
+    () => {
+      const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: display } }).toString();
+      const line = tree.split("\n").find((l) => l.includes('"Pigmora — Quorvel Tech LTD"'));
+      return line ? line.trim().split(/\s+/)[0] : null;
+    },
+    { what: "the main window" },
+  );
+}
+
 // The running app behind one WebDriver session.
 export class AppSession {
   constructor({ home, display, driverProc, port, driver }) {
@@ -183,14 +195,7 @@ export class AppSession {
   }
 
   async windowId() {
-    return waitFor(
-      () => {
-        const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: this.display } }).toString();
-        const line = tree.split("\n").find((l) => l.includes('"Pigmora — Quorvel Tech LTD"'));
-        return line ? line.trim().split(/\s+/)[0] : null;
-      },
-      { what: "the main window" },
-    );
+    return mainWindowId(this.display);
   }
 
   // From the X server: WebDriver's own screenshot waits for a repaint that a
