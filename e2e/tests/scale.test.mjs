@@ -140,15 +140,27 @@ test("with 2,000 palettes a search finds the right cards and an edit lands in th
     { timeout: 15000, what: "the four cards named Bulk spectrum 321/500" },
   );
   await click("[data-testid=palette-card] [data-testid=palette-open]");
+  // The saves of the 2,000 palettes have the same count; the edit's come after these.
+  const savedBefore = (await saves()).length;
   await click("[data-testid=palette-name-input]");
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys("Found at scale").perform();
   await app.driver.actions().sendKeys(Key.ESCAPE).perform();
   await waitFor(() => count("[data-testid=palette-editor]").then((n) => n === 0), { timeout: 10000, what: "the editor to close" });
-  // Saved once the typing has stopped.
-  await waitFor(async () => (await saves()).some((s) => s.written && s.palettes === start + 2000), {
+  // Saved once the typing has stopped: a save after the edit, and none still coming.
+  await waitFor(async () => (await saves()).slice(savedBefore).some((s) => s.written && s.palettes === start + 2000), {
     timeout: 30000,
     what: "a save of the edited workspace",
   });
+  let seen = -1;
+  await waitFor(
+    async () => {
+      const now = (await saves()).length;
+      const settled = now === seen;
+      seen = now;
+      return settled;
+    },
+    { timeout: 60000, interval: 2000, what: "no further save of the edit" },
+  );
 
   await restart();
   assert.equal(await palettesOnDashboard(), start + 2000);
