@@ -639,6 +639,8 @@ async function typeTimed(driver, key) {
   return timedEvent(driver, "keydown", () => driver.actions().sendKeys(key).perform());
 }
 
+const SEARCH_ROUNDS = 7;
+
 async function palettesSection(run, subject) {
   if (subject.baseline) return {};
   const { driver } = run;
@@ -672,12 +674,19 @@ async function palettesSection(run, subject) {
     rows[`${total} palettes: open the manager, key → first frame (ms)`] = open;
     await sleep(1000);
     await click(driver, "[data-testid=palette-search]");
-    const typed = [];
-    for (const key of ["1", "/", "5"]) typed.push(await typeTimed(driver, key));
-    const cleared = [];
-    for (let i = 0; i < 3; i++) cleared.push(await typeTimed(driver, Key.BACK_SPACE));
-    rows[`${total} palettes: search keystroke, worst of 3 (ms)`] = Math.max(...typed);
-    rows[`${total} palettes: clearing keystroke, worst of 3 (ms)`] = Math.max(...cleared);
+    // One sample of a keystroke swings by tens of ms here: each of the three
+    // keys typed and cleared is timed over several rounds, and the row is the
+    // slowest key's median.
+    const typed = [[], [], []];
+    const cleared = [[], [], []];
+    for (let round = 0; round < SEARCH_ROUNDS; round++) {
+      for (const [i, key] of ["1", "/", "5"].entries()) typed[i].push(await typeTimed(driver, key));
+      for (let i = 0; i < 3; i++) cleared[i].push(await typeTimed(driver, Key.BACK_SPACE));
+      await sleep(300);
+    }
+    const slowestMedian = (samples) => Math.max(...samples.map((s) => quantile(s, 0.5)));
+    rows[`${total} palettes: search keystroke, slowest of 3 keys, median of ${SEARCH_ROUNDS} (ms)`] = slowestMedian(typed);
+    rows[`${total} palettes: clearing keystroke, slowest of 3 keys, median of ${SEARCH_ROUNDS} (ms)`] = slowestMedian(cleared);
     await savesSettled(driver);
     const star = await driver.executeScript(`return document.querySelector("[data-testid=palette-favorite]")`);
     const toggle = await timedEvent(driver, "click", () => driver.actions().move({ origin: star }).click().perform());

@@ -7,7 +7,7 @@
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { launch, makeHome, markToasts, nextToast, pressCtrl, removeHome, sleep, waitFor } from "../harness.mjs";
+import { closeWindow, launch, makeHome, markToasts, nextToast, pressCtrl, removeHome, sleep, waitFor } from "../harness.mjs";
 
 const home = makeHome();
 let app = null;
@@ -171,6 +171,36 @@ test("with 2,000 palettes a search finds the right cards and an edit lands in th
     timeout: 15000,
     what: "the edited palette after a restart",
   });
+});
+
+// The close writes the pending save of the whole workspace and waits until
+// the engine has committed it, however long that takes on a busy machine.
+test("closing the window right after an edit to one of 2,000 palettes keeps the edit", async () => {
+  await alive();
+  const palettes = await palettesOnDashboard();
+  assert.ok(palettes >= 2000, `the 2,000 palettes of the test before (${palettes})`);
+  for (const [search, name] of [
+    ["spectrum 123/500", "Closed at scale"],
+    ["spectrum 124/500", "Closed again"],
+  ]) {
+    // From another screen, so the manager starts with an empty search.
+    await open("1", "dashboard");
+    await open("3", "palettes");
+    await click("[data-testid=palette-search]");
+    await app.driver.actions().sendKeys(search).perform();
+    await waitFor(() => count("[data-testid=palette-card]").then((n) => n === 4), { timeout: 15000, what: `the four cards named Bulk ${search}` });
+    await click("[data-testid=palette-card] [data-testid=palette-open]");
+    await click("[data-testid=palette-name-input]");
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys("a").keyUp(Key.CONTROL).sendKeys(name.slice(0, -1)).perform();
+    // The last key goes in right before the window is closed, as the user closes it.
+    await closeWindow(app, { before: () => app.driver.actions().sendKeys(name.slice(-1)).perform(), timeout: 60000 });
+    await restart();
+    assert.equal(await palettesOnDashboard(), palettes);
+    await open("3", "palettes");
+    await click("[data-testid=palette-search]");
+    await app.driver.actions().sendKeys(name).perform();
+    await waitFor(() => count("[data-testid=palette-card]").then((n) => n === 1), { timeout: 15000, what: `the palette renamed "${name}" just before the close` });
+  }
 });
 
 test("filling local storage to its limit loses nothing stored and says what to do", async () => {

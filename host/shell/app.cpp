@@ -47,7 +47,13 @@ constexpr bool kBenchInspector = true;
 constexpr bool kBenchInspector = false;
 #endif
 GtkWindow* g_main_window = nullptr;
-constexpr int kCloseWaitMs = 2000;
+// A hung page still lets the window close; a busy machine saving a large
+// workspace gets time to finish.
+constexpr int kCloseWaitMs = 10000;
+// How long the close waits for the engine to commit the page's last writes.
+constexpr gint64 kCommitWaitUs = 10 * G_USEC_PER_SEC;
+constexpr guint kCommitPollMs = 25;
+constexpr const char* kCloseMarkKey = "quorvel-close-mark-v1";
 // Beyond this an answer is refused rather than copied into the engine, whose
 // allocation failures end the process.
 constexpr std::size_t kMaxAnswerBytes = std::size_t{512} << 20;
@@ -67,6 +73,10 @@ struct App::Impl {
   WebKitWebContext* webContext = nullptr;
   bool closing = false;
   bool closeReady = false;
+  guint closeTimer = 0;
+  std::string closeMark;
+  gint64 commitDeadline = 0;
+  bool writesCommitted = false;
   bool automation = false;
   std::string setupError;
   std::filesystem::path storageDatabase;
@@ -90,6 +100,7 @@ struct App::Impl {
   }
 
   void begin_close();
+  void await_commit(std::string mark);
   void finish_close();
   void create_window();
   void present();
@@ -198,16 +209,24 @@ static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, We
 // Closing: let the page write what it has pending, then close for real.
 
 static gboolean on_close_timeout(gpointer data) {
-  static_cast<App::Impl*>(data)->finish_close();
+  auto* impl = static_cast<App::Impl*>(data);
+  impl->closeTimer = 0;
+  impl->finish_close();
   return G_SOURCE_REMOVE;
 }
 
 static void on_before_close_done(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  std::string mark;
+  if (value && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    mark = text ? text : "";
+    g_free(text);
+  }
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
-  static_cast<App::Impl*>(data)->finish_close();
+  static_cast<App::Impl*>(data)->await_commit(std::move(mark));
 }
 
 void App::Impl::begin_close() {
@@ -217,12 +236,39 @@ void App::Impl::begin_close() {
     finish_close();
     return;
   }
+  // The page saves what is pending, then writes a mark after everything else
+  // and answers it: once the mark is in the database, so is the rest.
   static constexpr const char* kBeforeClose =
-      "if (typeof window.__pigmoraBeforeClose === 'function') { await window.__pigmoraBeforeClose(); }\n"
-      "return true;";
-  g_timeout_add(kCloseWaitMs, on_close_timeout, this);
+      "if (typeof window.__pigmoraBeforeClose === 'function') { return (await window.__pigmoraBeforeClose()) ?? ''; }\n"
+      "return '';";
+  closeTimer = g_timeout_add(kCloseWaitMs, on_close_timeout, this);
   webkit_web_view_call_async_javascript_function(view, kBeforeClose, -1, nullptr, nullptr, nullptr, nullptr,
                                                  on_before_close_done, this);
+}
+
+static gboolean on_commit_poll(gpointer data) {
+  auto* impl = static_cast<App::Impl*>(data);
+  if (impl->closeReady) return G_SOURCE_REMOVE;
+  impl->writesCommitted = database_holds_item(impl->storageDatabase, kCloseMarkKey, impl->closeMark);
+  if (!impl->writesCommitted && g_get_monotonic_time() < impl->commitDeadline) return G_SOURCE_CONTINUE;
+  impl->finish_close();
+  return G_SOURCE_REMOVE;
+}
+
+void App::Impl::await_commit(std::string mark) {
+  if (closeReady) return;
+  if (closeTimer) g_source_remove(closeTimer);
+  closeTimer = 0;
+  if (mark.empty() || storageDatabase.empty()) {
+    finish_close();
+    return;
+  }
+  // The engine commits local storage in batches; the window goes now, the
+  // process once the batch with the mark has landed.
+  if (window) gtk_widget_hide(window);
+  closeMark = std::move(mark);
+  commitDeadline = g_get_monotonic_time() + kCommitWaitUs;
+  g_timeout_add(kCommitPollMs, on_commit_poll, this);
 }
 
 void App::Impl::finish_close() {
@@ -599,9 +645,9 @@ Result<std::monostate> App::run() {
   g_source_remove(term);
   g_source_remove(intr);
   if (status == 0 && impl.setupError.empty() && !impl.storageDatabase.empty()) {
-    // The engine commits local storage in batches about every 500 ms: let the
-    // last one land, then keep the database as the last good copy.
-    g_usleep(600 * 1000);
+    // Without the page's mark (it did not answer), give the engine's batch of
+    // about 500 ms its time; then keep the database as the last good copy.
+    if (!impl.writesCommitted) g_usleep(600 * 1000);
     keep_last_good_copy(impl.storageDatabase);
   }
   {

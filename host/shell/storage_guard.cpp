@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -135,6 +136,32 @@ bool keep_last_good_copy(const fs::path& database) {
   ScratchDir scratch(database);
   const fs::path copy = checked_copy(database, scratch.path);
   return !copy.empty() && write_copy(copy, last_good_copy(database));
+}
+
+bool database_holds_item(const fs::path& database, const std::string& key, const std::string& value) {
+  std::string wide;
+  wide.reserve(value.size() * 2);
+  for (char c : value) {
+    wide.push_back(c);
+    wide.push_back('\0');
+  }
+  sqlite3* db = nullptr;
+  bool found = false;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 200);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM ItemTable WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const void* blob = sqlite3_column_blob(stmt, 0);
+        const int size = sqlite3_column_bytes(stmt, 0);
+        found = blob && static_cast<std::size_t>(size) == wide.size() && std::memcmp(blob, wide.data(), wide.size()) == 0;
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return found;
 }
 
 StorageCheck check_local_storage(const fs::path& database) {

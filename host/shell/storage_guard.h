@@ -41,4 +41,9 @@ StorageCheck check_local_storage(const std::filesystem::path& database);
 // copy. Answers whether a copy was made.
 bool keep_last_good_copy(const std::filesystem::path& database);
 
+// True when the database holds `value` (ASCII) under `key`, as the engine
+// stores it (UTF-16LE). Read-only and under SQLite's locks, so it can run
+// while the engine writes.
+bool database_holds_item(const std::filesystem::path& database, const std::string& key, const std::string& value);
+
 }  // namespace pigmora::shell

@@ -84,6 +84,30 @@ class StorageGuard : public ::testing::Test {
   }
 };
 
+// The close waits for its mark: seen only once the engine's transaction
+// with it has committed, and only with the exact value.
+TEST_F(StorageGuard, HoldsAnItemOnlyOnceItsWriteHasCommitted) {
+  EXPECT_FALSE(database_holds_item(db, "mark", "m-1")) << "no database yet";
+  write_items("first", /*wal=*/true);
+  const auto put = [&](const std::string& value) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(open_, "INSERT INTO ItemTable VALUES ('mark', ?1)", -1, &st, nullptr), SQLITE_OK);
+    std::string wide;
+    for (char c : value) wide += std::string{c, '\0'};
+    sqlite3_bind_blob(st, 1, wide.data(), static_cast<int>(wide.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+  };
+  exec(open_, "BEGIN");
+  put("m-1");
+  EXPECT_FALSE(database_holds_item(db, "mark", "m-1")) << "written, not yet committed";
+  exec(open_, "COMMIT");
+  EXPECT_TRUE(database_holds_item(db, "mark", "m-1"));
+  for (const char* other : {"m-2", "m-", "m-10", ""}) EXPECT_FALSE(database_holds_item(db, "mark", other)) << other;
+  EXPECT_FALSE(database_holds_item(db, "other", "m-1"));
+  close_open();
+}
+
 TEST_F(StorageGuard, NoDatabaseYetIsLeftAlone) {
   EXPECT_EQ(check_local_storage(db).outcome, StorageCheck::Outcome::Healthy);
   EXPECT_FALSE(fs::exists(db));

@@ -1,6 +1,8 @@
 // Space shuffles the generator, and the bench times it from the key press to
 // the frame that shows the new colors.
 
+import { timingMark } from "@/lib/userTiming";
+
 export const SHUFFLE_START_MARK = "generator:shuffle:start";
 export const SHUFFLE_PAINTED_MARK = "generator:shuffle:painted";
 
@@ -33,7 +35,7 @@ export function isShuffleKey(event: KeyLike, container: Element | null): boolean
 }
 
 export function markShuffleStart(): void {
-  performance.mark(SHUFFLE_START_MARK);
+  timingMark(SHUFFLE_START_MARK);
 }
 
 /**
@@ -42,7 +44,7 @@ export function markShuffleStart(): void {
  */
 export function markShufflePaintedAfterNextFrame(): void {
   const mark = (): void => {
-    performance.mark(SHUFFLE_PAINTED_MARK);
+    timingMark(SHUFFLE_PAINTED_MARK);
   };
   if (typeof requestAnimationFrame !== "function") return mark();
   requestAnimationFrame(() => setTimeout(mark, 0));

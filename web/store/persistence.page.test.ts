@@ -20,7 +20,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const hook = () => (window as unknown as { __pigmoraBeforeClose?: () => Promise<void> }).__pigmoraBeforeClose;
+const hook = () => (window as unknown as { __pigmoraBeforeClose?: () => Promise<string> }).__pigmoraBeforeClose;
 
 async function storedNames(): Promise<string[]> {
   await m.crypto.unlockWithSecret("9".repeat(64), m.secret.readStoredSalt());
@@ -36,6 +36,25 @@ describe("before the window closes", () => {
     await hook()!();
     expect(storage.getItem(KEY)).not.toBeNull();
     expect(await storedNames()).toEqual(["last change"]);
+  });
+
+  it("the host's hook answers the close mark, written after everything else", async () => {
+    vi.useRealTimers();
+    const written: string[] = [];
+    const setItem = storage.setItem.bind(storage);
+    storage.setItem = (key, value) => (written.push(key), setItem(key, value));
+    m.studio.useStudio.getState().createPalette("before the mark");
+    void m.audit.recordAudit("storage.lock");
+    const mark = await hook()!();
+    expect(mark).not.toBe("");
+    expect(storage.getItem(m.persistence.CLOSE_MARK_KEY)).toBe(mark);
+    expect(written.at(-1)).toBe(m.persistence.CLOSE_MARK_KEY);
+    expect(written).toEqual(expect.arrayContaining([KEY, "quorvel-audit-log-v1"]));
+    // Each close writes a new one: the host cannot mistake an old mark for this close's.
+    expect(await hook()!()).not.toBe(mark);
+    // With storage full the hook answers no mark (the host then waits a fixed time).
+    storage.quota = 0;
+    expect(await hook()!()).toBe("");
   });
 
   it("the host's hook also waits for audit entries still being written", async () => {

@@ -9,6 +9,7 @@ import {
   isSessionUnlocked,
   onSessionChange,
 } from "./crypto";
+import { timingMeasure } from "@/lib/userTiming";
 import { pageStorage, pageWindow } from "./localStore";
 import { WORKSPACE_KEY } from "./secret";
 import { snapshotBytes } from "./snapshotBytes";
@@ -134,11 +135,7 @@ export const SAVE_MEASURE = "workspace:save";
 // The bench reads how long each save took in the page, from the snapshot to
 // the storage write, with its size and whether local storage took it.
 function markSave(startedAt: number, detail: { palettes: number; chars: number; written: boolean }): void {
-  try {
-    performance.measure(SAVE_MEASURE, { start: startedAt, detail });
-  } catch {
-    // no user timing here
-  }
+  timingMeasure(SAVE_MEASURE, { start: startedAt, detail });
 }
 
 function writeNowIfDue(): void {
@@ -292,14 +289,33 @@ onSessionChange((event) => {
   else if (autoSaveEnabled && unsaved) scheduleSave();
 });
 
+export const CLOSE_MARK_KEY = "quorvel-close-mark-v1";
+
+// Written after every other write of the closing page: the engine commits
+// local storage in order, so once the mark has landed the rest has too.
+// Answers the mark, or "" when it could not be written (storage full).
+export function writeCloseMark(): string {
+  try {
+    const mark = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    const storage = pageStorage();
+    if (!storage) return "";
+    storage.setItem(CLOSE_MARK_KEY, mark);
+    return mark;
+  } catch {
+    return "";
+  }
+}
+
 const page = pageWindow();
 if (page) {
   const flush = (): void => void flushPendingSave();
   page.addEventListener("beforeunload", flush);
   page.addEventListener("pagehide", flush);
   // The desktop host calls this and waits for it before it closes the window:
-  // the pending save and the audit entries still being chained.
-  (page as unknown as { __pigmoraBeforeClose?: () => Promise<void> }).__pigmoraBeforeClose = async () => {
+  // the pending save and the audit entries still being chained. The answer is
+  // the close mark, which the host waits to see in the engine's database.
+  (page as unknown as { __pigmoraBeforeClose?: () => Promise<string> }).__pigmoraBeforeClose = async () => {
     await Promise.all([flushPendingSave(), auditSettled()]);
+    return writeCloseMark();
   };
 }

@@ -1,0 +1,29 @@
+// Timing entries the benches and tests read. Each name keeps at most
+// `USER_TIMING_LIMIT` entries, so a long session does not collect them
+// without end: past that, the older ones of the name are dropped.
+export const USER_TIMING_LIMIT = 5000;
+
+const counts = new Map<string, number>();
+
+function make(name: string, kind: "mark" | "measure", add: () => void): void {
+  if (typeof performance === "undefined") return;
+  const seen = counts.get(`${kind}:${name}`) ?? 0;
+  try {
+    if (seen >= USER_TIMING_LIMIT) {
+      if (kind === "mark") performance.clearMarks(name);
+      else performance.clearMeasures(name);
+    }
+    add();
+    counts.set(`${kind}:${name}`, seen >= USER_TIMING_LIMIT ? 1 : seen + 1);
+  } catch {
+    // no user timing here
+  }
+}
+
+export function timingMark(name: string): void {
+  make(name, "mark", () => performance.mark(name));
+}
+
+export function timingMeasure(name: string, options: PerformanceMeasureOptions): void {
+  make(name, "measure", () => performance.measure(name, options));
+}
