@@ -259,7 +259,9 @@ void App::Impl::await_commit(std::string mark) {
   if (closeReady) return;
   if (closeTimer) g_source_remove(closeTimer);
   closeTimer = 0;
-  if (mark.empty() || storageDatabase.empty()) {
+  // No database yet (a first write): nothing to poll, the fixed wait after the loop stands in.
+  std::error_code ec;
+  if (mark.empty() || storageDatabase.empty() || !std::filesystem::exists(storageDatabase, ec)) {
     finish_close();
     return;
   }
