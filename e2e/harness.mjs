@@ -52,6 +52,14 @@ export async function endProcess(proc, signal = "SIGTERM") {
   await ended;
 }
 
+// True when something takes a connection on 127.0.0.1:`port`.
+export function listensOnLoopback(port) {
+  return new Promise((r) => {
+    const s = net.connect(port, "127.0.0.1", () => (s.end(), r(true)));
+    s.on("error", () => r(false));
+  });
+}
+
 export async function freePort() {
   return new Promise((resolvePort, reject) => {
     const srv = net.createServer();
@@ -330,14 +338,7 @@ export async function launch({ home = makeHome(), timeoutMs = 90000, binary = AP
   });
   let driverLog = "";
   driverProc.stderr.on("data", (d) => (driverLog += d));
-  await waitFor(
-    () =>
-      new Promise((r) => {
-        const s = net.connect(port, "127.0.0.1", () => (s.end(), r(true)));
-        s.on("error", () => r(false));
-      }),
-    { what: "WebKitWebDriver" },
-  );
+  await waitFor(() => listensOnLoopback(port), { what: "WebKitWebDriver" });
   const capabilities = {
     browserName: "pigmora",
     "webkitgtk:browserOptions": { binary, args: [] },

@@ -8,7 +8,6 @@ import { spawn, execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import http from "node:http";
-import net from "node:net";
 import { join } from "node:path";
 import { Builder, By } from "selenium-webdriver";
 import {
@@ -19,6 +18,7 @@ import {
   ensureDisplay,
   freePort,
   launch,
+  listensOnLoopback,
   makeHome,
   openEnvelope,
   pressCtrl,
@@ -533,11 +533,7 @@ test("an inspector address inherited from the environment cannot be attached to"
     await waitFor(() => mainWindows(display).length === 1, { what: "the window", timeout: 30000 });
     await sleep(1500);
     for (const [address, what] of [[inspector, "inspector"], [httpInspector, "web inspector"]]) {
-      const listening = await new Promise((r) => {
-        const s = net.connect(address, "127.0.0.1", () => (s.end(), r(true)));
-        s.on("error", () => r(false));
-      });
-      assert.equal(listening, false, `nothing listens on the inherited ${what} address`);
+      assert.equal(await listensOnLoopback(address), false, `nothing listens on the inherited ${what} address`);
     }
 
     const port = await freePort();
@@ -545,13 +541,7 @@ test("an inspector address inherited from the environment cannot be attached to"
       env: appEnv(home, display),
       stdio: "ignore",
     });
-    await waitFor(
-      () => new Promise((r) => {
-        const s = net.connect(port, "127.0.0.1", () => (s.end(), r(true)));
-        s.on("error", () => r(false));
-      }),
-      { what: "WebKitWebDriver" },
-    );
+    await waitFor(() => listensOnLoopback(port), { what: "WebKitWebDriver" });
     const attached = await withTimeout(
       new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({ browserName: "pigmora" }).build().then(
         async (driver) => {

@@ -7,14 +7,13 @@ const counts = new Map<string, number>();
 
 function make(name: string, kind: "mark" | "measure", add: () => void): void {
   if (typeof performance === "undefined") return;
-  const seen = counts.get(`${kind}:${name}`) ?? 0;
+  const key = `${kind}:${name}`;
+  const full = (counts.get(key) ?? 0) >= USER_TIMING_LIMIT;
   try {
-    if (seen >= USER_TIMING_LIMIT) {
-      if (kind === "mark") performance.clearMarks(name);
-      else performance.clearMeasures(name);
-    }
+    if (full && kind === "mark") performance.clearMarks(name);
+    else if (full) performance.clearMeasures(name);
     add();
-    counts.set(`${kind}:${name}`, seen >= USER_TIMING_LIMIT ? 1 : seen + 1);
+    counts.set(key, full ? 1 : (counts.get(key) ?? 0) + 1);
   } catch {
     // no user timing here
   }

@@ -1,5 +1,6 @@
 // Encrypted persistence: the whole snapshot as one envelope in local storage,
 // written 400 ms after the last change and read back at start.
+import { makeId } from "@/color/generate";
 import { auditSettled } from "./audit";
 import { BUILD_MARKER } from "./brand";
 import {
@@ -294,9 +295,9 @@ export const CLOSE_MARK_KEY = "quorvel-close-mark-v1";
 // Written after every other write of the closing page: the engine commits
 // local storage in order, so once the mark has landed the rest has too.
 // Answers the mark, or "" when it could not be written (storage full).
-export function writeCloseMark(): string {
+function writeCloseMark(): string {
   try {
-    const mark = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    const mark = makeId("close");
     const storage = pageStorage();
     if (!storage) return "";
     storage.setItem(CLOSE_MARK_KEY, mark);
