@@ -61,6 +61,17 @@ function baselineBinary() {
   return binary;
 }
 
+// The baseline's window keeps the title it was given, not its page's.
+function baselineWindowId(display) {
+  return waitFor(
+    () => {
+      const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: display } }).toString();
+      return tree.split("\n").find((l) => l.includes('"Baseline"'))?.trim().split(/\s+/)[0] ?? null;
+    },
+    { timeout: 30000, what: "the baseline's window" },
+  );
+}
+
 for (const app of APPS) {
   if (!existsSync(app.path)) {
     console.error(`scale bench: ${app.path} is missing; build it first`);
@@ -175,6 +186,20 @@ async function idleCpu(run, seconds) {
 // ---------------------------------------------------------------------------
 // Sections of one app session. Each returns { label: value } rows.
 
+// One line of the baseline's page rewritten each second, as the security
+// screen's "Idle time" row is.
+const TICKING_LINE = `
+  const line = document.createElement("p");
+  document.querySelector("main").append(line);
+  let seconds = 0;
+  line.textContent = "0m 0s";
+  setInterval(() => {
+    seconds++;
+    line.textContent = Math.floor(seconds / 60) + "m " + (seconds % 60) + "s";
+  }, 1000);
+`;
+const TICKING_ROW = `idle CPU, security, ${SCREEN_IDLE_S} s, beside the baseline with one line rewritten each second (%)`;
+
 async function idleSection(run, subject) {
   const rows = {};
   rows[`idle CPU, dashboard, ${IDLE_S} s (% of a core)`] = await idleCpu(run, IDLE_S);
@@ -182,6 +207,10 @@ async function idleSection(run, subject) {
     // One page: the same wait once more stands beside every screen.
     const again = await idleCpu(run, SCREEN_IDLE_S);
     for (const [, module] of SCREENS) rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = again;
+    // The security screen counts the idle time each second; so does this page then.
+    await run.driver.executeScript(TICKING_LINE);
+    await sleep(1000);
+    rows[TICKING_ROW] = await idleCpu(run, SCREEN_IDLE_S);
     return rows;
   }
   for (const [key, module] of SCREENS) {
@@ -189,6 +218,7 @@ async function idleSection(run, subject) {
     await openScreen(run.driver, key, module);
     await sleep(1000);
     rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
+    if (module === "security") rows[TICKING_ROW] = rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`];
   }
   await openScreen(run.driver, "1", "dashboard");
   return rows;
@@ -436,8 +466,27 @@ async function dialogsSection(run, subject) {
   return rows;
 }
 
+// A scroll through a grid a step a frame for 2 s, or to its end: the frame
+// rate and the longest gap between frames.
+const SCROLL_THROUGH = `(grid, finish) => {
+  let n = 0;
+  let worst = 0;
+  let prev = performance.now();
+  const t0 = prev;
+  const scroll = () => {
+    const now = performance.now();
+    if (n > 0) worst = Math.max(worst, now - prev);
+    prev = now;
+    n++;
+    grid.scrollTop += 97;
+    if (now - t0 < 2000 && grid.scrollTop + grid.clientHeight < grid.scrollHeight) requestAnimationFrame(scroll);
+    else finish({ fps: ((n - 1) * 1000) / (now - t0), worstScrollFrame: worst });
+  };
+  requestAnimationFrame(scroll);
+}`;
+
 // Click on Generate to the grid painted with the new count, the longest frame
-// gap in between, then a scroll through the grid a step a frame for 2 s.
+// gap in between, then the scroll above.
 const BULK_RUN = `
   const [count, done] = arguments;
   const button = document.querySelector("[data-testid=bulk-generate]");
@@ -462,20 +511,7 @@ const BULK_RUN = `
       const elements = document.querySelectorAll("[data-testid=bulk-swatch]").length;
       watching = false;
       const grid = document.querySelector("[data-testid=bulk-grid]");
-      let n = 0;
-      let worst = 0;
-      let prev = performance.now();
-      const t0 = prev;
-      const scroll = () => {
-        const now = performance.now();
-        if (n > 0) worst = Math.max(worst, now - prev);
-        prev = now;
-        n++;
-        grid.scrollTop += 97;
-        if (now - t0 < 2000 && grid.scrollTop + grid.clientHeight < grid.scrollHeight) requestAnimationFrame(scroll);
-        else done({ shownAt, longest, elements, fps: ((n - 1) * 1000) / (now - t0), worstScrollFrame: worst });
-      };
-      requestAnimationFrame(scroll);
+      (${SCROLL_THROUGH})(grid, (scrolled) => done({ shownAt, longest, elements, ...scrolled }));
     }, 0));
   });
   mo.observe(document.body, { childList: true, subtree: true, characterData: true });
@@ -519,13 +555,13 @@ const WHEEL_NOTCHES_PER_S = 15;
 // pointer resting on the grid: WebKit's smooth scrolling spreads each notch
 // over several frames, and the swatches passing under the pointer take and
 // lose their hover state.
-async function wheelOverGrid(run) {
+async function wheelOverGrid(run, windowId = null) {
   const { driver, session } = run;
   const x = (...args) => execFileSync("xdotool", args, { env: { ...process.env, DISPLAY: session.display } });
   const [left, top] = await driver.executeScript(
     "const r = document.querySelector('[data-testid=bulk-grid]').getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
   );
-  x("mousemove", "--window", await session.windowId(), String(left), String(top));
+  x("mousemove", "--window", windowId ?? (await session.windowId()), String(left), String(top));
   await sleep(500);
   await driver.executeScript(ARM_WHEEL_FRAMES);
   await sleep(300);
@@ -538,9 +574,42 @@ async function wheelOverGrid(run) {
   return r;
 }
 
+// The baseline's page becomes a plain grid the size of the app's at 1,440 x 900
+// (1,134 x 483 px at 265, 348; 22 swatches of 48 px a row, 4 px gaps, 4 px
+// corners) holding all 10,000 swatches, no script: what the engine itself
+// costs to scroll such an area in this window.
+const PLAIN_GRID_RUN = `
+  const [done] = arguments;
+  document.body.innerHTML = "";
+  document.body.style.cssText = "margin:0;height:100vh;overflow:hidden;background:#09090b";
+  const grid = document.createElement("div");
+  grid.dataset.testid = "bulk-grid";
+  grid.style.cssText = "position:absolute;left:265px;top:348px;width:1134px;height:483px;overflow-y:auto;box-sizing:border-box;padding:4px";
+  const rows = document.createElement("div");
+  rows.style.cssText = "display:grid;grid-template-columns:repeat(22,minmax(0,1fr));grid-auto-rows:48px;gap:4px";
+  for (let i = 0; i < 10000; i++) {
+    const swatch = document.createElement("div");
+    swatch.style.cssText = "border-radius:4px;background:hsl(" + ((i * 37) % 360) + " 70% 50%)";
+    rows.append(swatch);
+  }
+  grid.append(rows);
+  document.body.append(grid);
+  setTimeout(() => (${SCROLL_THROUGH})(grid, done), 500);
+`;
+
 async function bulkSection(run, subject) {
-  if (subject.baseline) return {};
   const { driver } = run;
+  if (subject.baseline) {
+    step("bulk: a plain grid");
+    const r = await driver.executeAsyncScript(PLAIN_GRID_RUN);
+    const wheel = await wheelOverGrid(run, await baselineWindowId(run.session.display));
+    return {
+      "bulk 10000: scrolling (frames per second)": r.fps,
+      "bulk 10000: longest scrolling frame (ms)": r.worstScrollFrame,
+      [`bulk 10000: wheel over the grid, ${WHEEL_NOTCHES_PER_S} notches/s (frames per second)`]: wheel?.fps ?? null,
+      "bulk 10000: wheel over the grid, longest frame (ms)": wheel?.worst ?? null,
+    };
+  }
   const rows = {};
   await openScreen(driver, "b", "bulk");
   for (const [label, count] of [["100", 100], ["10K", 10000]]) {

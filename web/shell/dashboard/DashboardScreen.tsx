@@ -1,6 +1,7 @@
 import type { LucideIcon } from "lucide-react";
 import { ArrowRight, Building2, ShieldCheck, Sparkles, Star, TrendingUp } from "lucide-react";
 import { useShallow } from "zustand/react/shallow";
+import { hexToRgb } from "@/color";
 import { BRAND, useStudio } from "@/store";
 import type { ModuleKey, Palette } from "@/store/types";
 import { Button } from "@/shell/ui";
@@ -12,6 +13,22 @@ interface QuickAction {
   desc: string;
   icon: LucideIcon;
   accent: string;
+  glow: string;
+}
+
+// The soft glow in a card's corner: the radial profile of a 96 px disc under
+// blur(40px) as the engine draws it (its alpha every 8 px from the centre), as
+// a gradient. The blur filter was redrawn in software on every frame the card
+// painted, about 7 ms a card; the gradient costs next to nothing.
+const GLOW_ALPHAS = [0.537, 0.525, 0.506, 0.471, 0.424, 0.376, 0.322, 0.263, 0.212, 0.161, 0.122, 0.086, 0.059, 0.039, 0.024, 0.012, 0.004];
+const GLOW_STEP = 8;
+const GLOW_RADIUS = 152;
+
+function accentGlow(hex: string): string {
+  const { r, g, b } = hexToRgb(hex) ?? { r: 0, g: 0, b: 0 };
+  const at = (i: number) => `${((i * GLOW_STEP * 100) / GLOW_RADIUS).toFixed(1)}%`;
+  const stops = GLOW_ALPHAS.map((alpha, i) => `rgb(${r} ${g} ${b} / ${alpha}) ${at(i)}`);
+  return `radial-gradient(circle closest-side, ${stops.join(", ")}, transparent ${at(GLOW_ALPHAS.length)})`;
 }
 
 const action = (key: ModuleKey, label: string, desc: string, accent: string): QuickAction => ({
@@ -20,6 +37,7 @@ const action = (key: ModuleKey, label: string, desc: string, accent: string): Qu
   desc,
   icon: moduleIcon(key),
   accent,
+  glow: accentGlow(accent),
 });
 
 export const quickActions: readonly QuickAction[] = [
@@ -141,7 +159,7 @@ export function DashboardScreen() {
         <section className="mt-8">
           <h2 className={`mb-3 ${sectionHeading}`}>Quick Actions</h2>
           <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-3">
-            {quickActions.map(({ key, label, desc, icon: Icon, accent }, i) => (
+            {quickActions.map(({ key, label, desc, icon: Icon, accent, glow }, i) => (
               <button
                 key={key}
                 type="button"
@@ -153,8 +171,8 @@ export function DashboardScreen() {
               >
                 <span
                   aria-hidden="true"
-                  className="pointer-events-none absolute -top-8 -right-8 size-24 rounded-full opacity-10 blur-2xl transition-opacity group-hover:opacity-20"
-                  style={{ backgroundColor: accent }}
+                  className="pointer-events-none absolute -top-34 -right-34 size-76 opacity-10 transition-opacity group-hover:opacity-20"
+                  style={{ backgroundImage: glow }}
                 />
                 <div className="mb-3 flex items-center justify-between">
                   <span
