@@ -21,6 +21,7 @@
 // BENCH_PALETTES palettes of the large palette-manager case (default 2000)
 // BENCH_SWITCHES switches from each screen to the dashboard and back (default 10)
 // BENCH_DIALOG_OPENS opens and closes of each dialog (default 20)
+// BENCH_BULK_GENERATIONS  generations timed at each bulk count (default 5)
 // BENCH_KEY_WAIT_MS  wait after each real key of the screen and dialog stretches (default 700)
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
@@ -45,6 +46,7 @@ const SWITCHES = Math.max(1, Number(process.env.BENCH_SWITCHES ?? 10));
 const DIALOG_OPENS = Math.max(1, Number(process.env.BENCH_DIALOG_OPENS ?? 20));
 const TIMED_SHUFFLES = Math.max(1, Number(process.env.BENCH_TIMED_SHUFFLES ?? 100));
 const SHUFFLE_WAIT_MS = Math.max(50, Number(process.env.BENCH_SHUFFLE_WAIT_MS ?? 250));
+const BULK_GENERATIONS = Math.max(1, Number(process.env.BENCH_BULK_GENERATIONS ?? 5));
 
 // ---------------------------------------------------------------------------
 // The baseline program, built from its source when missing or older.
@@ -485,10 +487,11 @@ const SCROLL_THROUGH = `(grid, finish) => {
   requestAnimationFrame(scroll);
 }`;
 
-// Click on Generate to the grid painted with the new count, the longest frame
-// gap in between, then the scroll above.
+// Click on Generate to the grid painted with the new colors (the button busy
+// and free again, the summary at the count), the longest frame gap in
+// between, then, when asked, the scroll above.
 const BULK_RUN = `
-  const [count, done] = arguments;
+  const [count, scroll, done] = arguments;
   const button = document.querySelector("[data-testid=bulk-generate]");
   let longest = 0;
   let last = performance.now();
@@ -502,7 +505,11 @@ const BULK_RUN = `
   requestAnimationFrame(frames);
   const started = performance.now();
   const wanted = count.toLocaleString();
-  const ready = () => (document.querySelector("[data-testid=bulk-summary]")?.textContent ?? "").startsWith(wanted + " colors");
+  let wasBusy = false;
+  const ready = () => {
+    wasBusy ||= button.disabled;
+    return wasBusy && !button.disabled && (document.querySelector("[data-testid=bulk-summary]")?.textContent ?? "").startsWith(wanted + " colors");
+  };
   const mo = new MutationObserver(() => {
     if (!ready()) return;
     mo.disconnect();
@@ -510,11 +517,12 @@ const BULK_RUN = `
       const shownAt = performance.now() - started;
       const elements = document.querySelectorAll("[data-testid=bulk-swatch]").length;
       watching = false;
+      if (!scroll) return done({ shownAt, longest, elements });
       const grid = document.querySelector("[data-testid=bulk-grid]");
       (${SCROLL_THROUGH})(grid, (scrolled) => done({ shownAt, longest, elements, ...scrolled }));
     }, 0));
   });
-  mo.observe(document.body, { childList: true, subtree: true, characterData: true });
+  mo.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true, attributeFilter: ["disabled"] });
   button.click();
 `;
 
@@ -616,13 +624,20 @@ async function bulkSection(run, subject) {
     step(`bulk ${count}`);
     await click(driver, `[data-testid=bulk-count-${label}]`);
     await sleep(500);
-    const r = await driver.executeAsyncScript(BULK_RUN, count);
-    rows[`bulk ${count}: click → grid painted (ms)`] = r.shownAt;
-    rows[`bulk ${count}: longest frame until then (ms)`] = r.longest;
+    // The same generation several times: one swings by tens of ms here.
+    const runs = [];
+    for (let i = 0; i < BULK_GENERATIONS; i++) {
+      const scroll = count > 100 && i === BULK_GENERATIONS - 1;
+      runs.push(await driver.executeAsyncScript(BULK_RUN, count, scroll));
+      await sleep(500);
+    }
+    const r = runs.at(-1);
+    rows[`bulk ${count}: click → grid painted, median of ${BULK_GENERATIONS} (ms)`] = quantile(runs.map((g) => g.shownAt), 0.5);
+    rows[`bulk ${count}: longest frame until then, median (ms)`] = quantile(runs.map((g) => g.longest), 0.5);
     rows[`bulk ${count}: swatch elements in the page`] = r.elements;
-    rows[`bulk ${count}: scrolling (frames per second)`] = r.fps;
-    rows[`bulk ${count}: longest scrolling frame (ms)`] = r.worstScrollFrame;
     if (count > 100) {
+      rows[`bulk ${count}: scrolling (frames per second)`] = r.fps;
+      rows[`bulk ${count}: longest scrolling frame (ms)`] = r.worstScrollFrame;
       await sleep(500);
       const wheel = await wheelOverGrid(run);
       rows[`bulk ${count}: wheel over the grid, ${WHEEL_NOTCHES_PER_S} notches/s (frames per second)`] = wheel?.fps ?? null;

@@ -46,10 +46,13 @@ export function hexToRgb(hex: string | null | undefined): Rgb | null {
   };
 }
 
+// Looked up, not printed: a bulk generation makes tens of thousands of these.
+const HEX_PAIRS = Array.from({ length: 256 }, (_, byte) => byte.toString(16).padStart(2, "0"));
+
 function channelHex(value: number): string {
   // NaN would print as "NaN"; a hex text must stay six digits.
   const byte = Number.isNaN(value) ? 0 : clamp(round(value), 0, 255);
-  return byte.toString(16).padStart(2, "0");
+  return HEX_PAIRS[byte]!;
 }
 
 export function rgbToHex({ r, g, b }: Rgb, includeHash = true): string {

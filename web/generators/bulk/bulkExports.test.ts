@@ -97,6 +97,9 @@ describe("bulkJsonLength", () => {
     ["two colors", colors],
     ["indexes of one to three digits", Array.from({ length: 120 }, (_, i) => `#${(i * 2039).toString(16).padStart(6, "0").slice(-6)}`)],
     ["a 3-digit hex", ["#abc"]],
+    ["channels and hsl parts of one to three digits", Array.from({ length: 4096 }, (_, i) => `#${(i * 4099).toString(16).padStart(6, "0").slice(-6)}`)],
+    ["greys, black and white", ["#000000", "#090909", "#0a0a0a", "#646464", "#ffffff"]],
+    ["a text that is no color", ["#zzzzzz", "#ff0000"]],
   ])("%s: the length of the JSON text, without building it", (_case, list) => {
     setClock(() => Date.UTC(2026, 6, 3, 10, 15, 30, 123));
     expect(bulkJsonLength(list)).toBe(bulkColorsToJson(list).length);

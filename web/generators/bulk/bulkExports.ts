@@ -40,15 +40,24 @@ export function bulkColorsToJson(colors: readonly string[]): string {
  * ASCII, so its length is its size in bytes.
  */
 export function bulkJsonLength(colors: readonly string[]): number {
-  const digits = (n: number) => String(n).length;
+  // Of a non-negative integer; channels and hsl parts without making a text.
+  const digits = (n: number) => (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : String(n).length);
+  // The lengths of channels()'s two texts, "rgb(r, g, b)" and "hsl(h, s%, l%)",
+  // from the numbers: building the texts took most of the time.
+  const channelTexts = (hex: string) => {
+    const rgb = hexToRgb(hex);
+    if (!rgb) return 0;
+    const { h, s, l } = rgbToHsl(rgb);
+    const parts = digits(rgb.r) + digits(rgb.g) + digits(rgb.b);
+    return 9 + 11 + parts + digits(h) + digits(s) + digits(l);
+  };
   // "{", "count", "colors", "]", "generatedAt" with its 24-character stamp, "}".
   let size = 2 + 11 + digits(colors.length) + 2 + 18 + 24 + 2 + 1;
   if (colors.length === 0) return size + 16;
   size += 14 + 5;
   colors.forEach((hex, i) => {
-    const { rgb, hsl } = channels(hex);
     // Fixed keys, quotes and indentation, the index twice, then the texts and the separator.
-    size += 102 + 2 * digits(i + 1) + hex.length + rgb.length + hsl.length + 2;
+    size += 102 + 2 * digits(i + 1) + hex.length + channelTexts(hex) + 2;
   });
   // The last entry ends with a line break only.
   return size - 1;
