@@ -18,8 +18,8 @@ interface QuickAction {
 
 // The soft glow in a card's corner: the radial profile of a 96 px disc under
 // blur(40px) as the engine draws it (its alpha every 8 px from the centre), as
-// a gradient. The blur filter was redrawn in software on every frame the card
-// painted, about 7 ms a card; the gradient costs next to nothing.
+// a gradient. A blur filter is redrawn in software on every frame a card
+// paints (its rise into place, each hover); the gradient paints in far less.
 const GLOW_ALPHAS = [0.537, 0.525, 0.506, 0.471, 0.424, 0.376, 0.322, 0.263, 0.212, 0.161, 0.122, 0.086, 0.059, 0.039, 0.024, 0.012, 0.004];
 const GLOW_STEP = 8;
 const GLOW_RADIUS = 152;
