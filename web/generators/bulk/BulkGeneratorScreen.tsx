@@ -1,4 +1,5 @@
 import { memo, useCallback, useEffect, useId, useRef, useState, type ComponentType } from "react";
+import { flushSync } from "react-dom";
 import {
   CopyIcon,
   DatabaseIcon,
@@ -215,7 +216,12 @@ export function BulkGeneratorScreen() {
         stillWanted: () => mounted.current,
       });
       if (colors === null) return;
-      setGenerated({ colors, strategy: options.strategy });
+      // Drawn in this task: left to React's next one, other queued work
+      // (a collection, a timer) could come first and hold the grid back.
+      flushSync(() => {
+        setGenerated({ colors, strategy: options.strategy });
+        setBusy(false);
+      });
       if (colors[0] !== undefined) {
         pushHistory({ kind: "color", value: colors[0], meta: { source: "bulk", strategy: options.strategy } });
       }
