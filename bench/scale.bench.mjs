@@ -27,7 +27,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
-import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, waitFor, watchStyleSheets } from "../e2e/harness.mjs";
+import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, waitFor, watchStyleSheets, windowIdByTitle } from "../e2e/harness.mjs";
 import { NEW_PROJECT_BUTTON_AT, SCREENS, SETTLE_MS, appInput, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
 
 const SECTIONS = new Set(
@@ -61,17 +61,6 @@ function baselineBinary() {
     execFileSync("cc", ["-O2", "-o", binary, source, ...flags], { stdio: "inherit" });
   }
   return binary;
-}
-
-// The baseline's window keeps the title it was given, not its page's.
-function baselineWindowId(display) {
-  return waitFor(
-    () => {
-      const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: display } }).toString();
-      return tree.split("\n").find((l) => l.includes('"Baseline"'))?.trim().split(/\s+/)[0] ?? null;
-    },
-    { timeout: 30000, what: "the baseline's window" },
-  );
 }
 
 for (const app of APPS) {
@@ -610,7 +599,8 @@ async function bulkSection(run, subject) {
   if (subject.baseline) {
     step("bulk: a plain grid");
     const r = await driver.executeAsyncScript(PLAIN_GRID_RUN);
-    const wheel = await wheelOverGrid(run, await baselineWindowId(run.session.display));
+    // Its window keeps the title it was given, not its page's.
+    const wheel = await wheelOverGrid(run, await windowIdByTitle(run.session.display, "Baseline"));
     return {
       "bulk 10000: scrolling (frames per second)": r.fps,
       "bulk 10000: longest scrolling frame (ms)": r.worstScrollFrame,

@@ -157,16 +157,21 @@ export function appEnv(home, display) {
   return env;
 }
 
-// The studio's main window on a display, by its title.
-export async function mainWindowId(display) {
+// A top-level window on a display, by its exact title.
+export async function windowIdByTitle(display, title, what = `the window "${title}"`) {
   return waitFor(
     () => {
       const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: { ...process.env, DISPLAY: display } }).toString();
-      const line = tree.split("\n").find((l) => l.includes('"Pigmora — Quorvel Tech LTD"'));
+      const line = tree.split("\n").find((l) => l.includes(`"${title}"`));
       return line ? line.trim().split(/\s+/)[0] : null;
     },
-    { what: "the main window" },
+    { what },
   );
+}
+
+// The studio's main window on a display, by its title.
+export function mainWindowId(display) {
+  return windowIdByTitle(display, "Pigmora — Quorvel Tech LTD", "the main window");
 }
 
 // The running app behind one WebDriver session.
