@@ -8,12 +8,13 @@ const counts = new Map<string, number>();
 function make(name: string, kind: "mark" | "measure", add: () => void): void {
   if (typeof performance === "undefined") return;
   const key = `${kind}:${name}`;
-  const full = (counts.get(key) ?? 0) >= USER_TIMING_LIMIT;
+  const seen = counts.get(key) ?? 0;
+  const full = seen >= USER_TIMING_LIMIT;
   try {
     if (full && kind === "mark") performance.clearMarks(name);
     else if (full) performance.clearMeasures(name);
     add();
-    counts.set(key, full ? 1 : (counts.get(key) ?? 0) + 1);
+    counts.set(key, full ? 1 : seen + 1);
   } catch {
     // no user timing here
   }
