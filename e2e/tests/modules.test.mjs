@@ -65,3 +65,40 @@ test("each module opens from its keyboard shortcut", { timeout: 300000 }, async 
     assert.equal(s.module, key);
   }
 });
+
+// Each screen's own scrolling: every scroll area stays inside the main area,
+// once the screen has come to rest (a size the engine settles later would
+// push the bottom of the page out of reach), and scrolls to its very end.
+const SCROLL_AREAS = `
+  const main = document.querySelector("main").getBoundingClientRect();
+  const root = document.querySelector("[data-module]");
+  const box = root.getBoundingClientRect();
+  const areas = [root, ...root.querySelectorAll("*")].filter((e) => /auto|scroll/.test(getComputedStyle(e).overflowY) && e.clientHeight > 0);
+  return {
+    rootFills: Math.abs(box.top - main.top) < 1 && Math.abs(box.bottom - main.bottom) < 1 && Math.abs(box.width - main.width) < 1,
+    areas: areas.map((e) => {
+      e.scrollTop = e.scrollHeight;
+      const r = e.getBoundingClientRect();
+      return { slot: e.dataset.slot ?? e.className.slice(0, 40), inside: r.top >= main.top - 1 && r.bottom <= main.bottom + 1, atEnd: e.scrollTop + e.clientHeight >= e.scrollHeight - 1 };
+    }),
+  };`;
+
+test("each module's scroll areas stay inside the main area and reach their end", { timeout: 300000 }, async () => {
+  for (const [key, shortcut] of modules) {
+    await app.driver.executeScript("document.activeElement?.blur?.()");
+    await pressCtrl(app, shortcut, { shift: key === "bulk" });
+    await waitFor(async () => (await state()).module === key, { what: `module ${key}` });
+    await waitFor(() => app.driver.executeScript(`return document.getAnimations().every((a) => a.playState !== "running")`), {
+      what: `the ${key} screen at rest`,
+      timeout: 30000,
+    });
+    await sleep(1500);
+    const { rootFills, areas } = await app.driver.executeScript(SCROLL_AREAS);
+    assert.ok(rootFills, `the ${key} screen fills the main area`);
+    assert.ok(areas.length > 0, `the ${key} screen scrolls inside itself`);
+    for (const a of areas) {
+      assert.ok(a.inside, `${key}: the scroll area ${a.slot} lies inside the main area`);
+      assert.ok(a.atEnd, `${key}: the scroll area ${a.slot} scrolls to its end`);
+    }
+  }
+});

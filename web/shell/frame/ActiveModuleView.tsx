@@ -55,7 +55,7 @@ export function ActiveModuleView() {
   // element appears with its screen, so nothing finds one not there yet.
   return (
     <Suspense key={key} fallback={<div className="h-full w-full" aria-busy="true" />}>
-      <div data-module={key} className="h-full w-full">
+      <div data-module={key} className="studio-pane h-full w-full">
         <Screen />
       </div>
     </Suspense>

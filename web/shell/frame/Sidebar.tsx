@@ -83,7 +83,7 @@ export function Sidebar() {
   useModuleShortcuts(setActiveModule);
 
   return (
-    <aside className="flex h-full w-56 shrink-0 flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground">
+    <aside className="studio-pane flex h-full w-56 shrink-0 flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground">
       <div className="flex items-center gap-2.5 border-b border-sidebar-border px-4 py-3">
         <LogoTile size={28} />
         <div className="min-w-0">
