@@ -3,7 +3,7 @@
 import { test, beforeEach, after } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
-import { keepApp, pressCtrl, sleep, waitFor, windowScreenshot } from "../harness.mjs";
+import { keepApp, openModule, pressCtrl, sleep, waitFor, windowScreenshot } from "../harness.mjs";
 
 const keeper = keepApp();
 let app;
@@ -84,10 +84,8 @@ const SCROLL_AREAS = `
   };`;
 
 test("each module's scroll areas stay inside the main area and reach their end", { timeout: 300000 }, async () => {
-  for (const [key, shortcut] of modules) {
-    await app.driver.executeScript("document.activeElement?.blur?.()");
-    await pressCtrl(app, shortcut, { shift: key === "bulk" });
-    await waitFor(async () => (await state()).module === key, { what: `module ${key}` });
+  for (const [key] of modules) {
+    await openModule(app, key, `[data-module=${key}]`);
     await waitFor(() => app.driver.executeScript(`return document.getAnimations().every((a) => a.playState !== "running")`), {
       what: `the ${key} screen at rest`,
       timeout: 30000,
