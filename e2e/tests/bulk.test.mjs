@@ -62,7 +62,12 @@ test("the default generation gives 360 colors and one history entry; each export
   const before = (await storedWorkspace(app))?.history.length ?? 0;
   await generate(360);
   assert.equal(await text("[data-testid=bulk-export]"), "Export 360 colors");
-  assert.match(await text("[data-testid=bulk-summary]"), /^360 colors · ~\d+ KB as JSON$/);
+  // The size follows the grid by a frame.
+  const summary = await waitFor(async () => {
+    const t = await text("[data-testid=bulk-summary]");
+    return t.includes("KB") ? t : null;
+  }, { what: "the size under the grid" });
+  assert.match(summary, /^360 colors · ~\d+ KB as JSON$/);
 
   const json = JSON.parse(await exportAs("JSON", "bulk-colors-360.json"));
   assert.deepEqual(Object.keys(json), ["count", "colors", "generatedAt"]);

@@ -371,10 +371,6 @@ void App::Impl::create_window() {
   if (!main) return;
   const config::WindowConfig& wc = *main;
 
-  GtkSettings* gtkSettings = gtk_settings_get_default();
-  if (gtkSettings && wc.theme)
-    g_object_set(gtkSettings, "gtk-application-prefer-dark-theme", *wc.theme == config::Theme::Dark, nullptr);
-
   window = gtk_application_window_new(gtkApp);
   GtkWindow* win = GTK_WINDOW(window);
   set_main_window(win);
@@ -484,6 +480,12 @@ void App::Impl::create_window() {
     keeper->add_notice({{"kind", "storage-damaged"}, {"keptAt", storage.keptAt.string()}});
   }
   webkit_web_view_load_uri(view, url.c_str());
+  // GTK reloads its whole theme for this (about 15 ms): done while the web
+  // process starts rather than before the load, and still before the window
+  // is first shown, so its frame and dialogs never show the other variant.
+  GtkSettings* gtkSettings = gtk_settings_get_default();
+  if (gtkSettings && wc.theme)
+    g_object_set(gtkSettings, "gtk-application-prefer-dark-theme", *wc.theme == config::Theme::Dark, nullptr);
   if (wc.visible) gtk_widget_show_all(window);
   if (wc.maximized) gtk_window_maximize(win);
   if (wc.fullscreen) gtk_window_fullscreen(win);

@@ -124,7 +124,6 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   /** The hover label ("Show HEX on swatches"); the tooltip keeps the hex. */
   showHex?: boolean;
 }) {
-  const jsonKb = useMemo(() => Math.round(bulkJsonLength(colors) / 1024), [colors]);
   const scroller = useRef<HTMLDivElement>(null);
   const [columns, setColumns] = useState(1);
 
@@ -152,6 +151,9 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   // New colors are drawn first for the rows in view only, the margin a frame
   // later, so the first frame after a generation stays short.
   const withMargin = useFrameAfter(colors);
+  // The size counts every color's export text (about 10 ms for 10,000): it
+  // follows with the margin, not in the frame that shows the new grid.
+  const jsonKb = useMemo(() => (withMargin ? Math.round(bulkJsonLength(colors) / 1024) : null), [colors, withMargin]);
 
   const rowCount = Math.ceil(colors.length / columns);
   const virtualizer = useVirtualizer({
@@ -227,7 +229,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
       <div className="mt-3 flex shrink-0 items-center justify-between text-xs text-muted-foreground">
         <span>Click any swatch to copy its hex code</span>
         <span data-testid="bulk-summary">
-          {grouped(colors.length)} colors · ~{jsonKb} KB as JSON
+          {grouped(colors.length)} colors{jsonKb !== null && ` · ~${jsonKb} KB as JSON`}
         </span>
       </div>
     </div>
