@@ -1,6 +1,7 @@
 import { converter } from "culori";
 import {
   hexToRgb,
+  hslToHex,
   hslToRgb,
   isValidHex,
   rgbToCmyk,
@@ -20,6 +21,7 @@ describe("hexToRgb", () => {
     ["#aabbcczz", { r: 170, g: 187, b: 204 }],
     ["\t#00ff7F\n", { r: 0, g: 255, b: 127 }],
     ["#000000", { r: 0, g: 0, b: 0 }],
+    ["#fF09aA", { r: 255, g: 9, b: 170 }],
   ])("parses %j", (text, rgb) => {
     expect(hexToRgb(text)).toEqual(rgb);
   });
@@ -35,6 +37,8 @@ describe("hexToRgb", () => {
     "#aabbccd",
     "#aabbccddee",
     "#ab c",
+    "#aabbc\u00e9",
+    "#aabbc\u0130",
     "nope",
   ])("rejects %j", (text) => {
     expect(hexToRgb(text)).toBeNull();
@@ -122,6 +126,21 @@ describe("hslToRgb", () => {
   it("never gives -0 for a channel that float noise puts just below zero", () => {
     const { g } = hslToRgb({ h: -720, s: 100, l: 15 });
     expect(Object.is(g, 0)).toBe(true);
+  });
+
+  it("gives what hslToHex gives, NaN and out-of-range input included", () => {
+    const cases = [
+      [-30, 150, 50], [720, 100, 50], [-0.4, 100, 50], [90, 50.5, 37.25], [220, 48, 10],
+      [Number.NaN, 50, 50], [120, Number.NaN, 50], [120, 50, Number.NaN], [359.99, 100, 99.9],
+    ];
+    for (let h = -90; h <= 450; h += 7.5) {
+      for (let s = 0; s <= 100; s += 12.5) {
+        for (let l = 0; l <= 100; l += 12.5) cases.push([h, s, l]);
+      }
+    }
+    for (const [h, s, l] of cases) {
+      expect(hslToHex(h!, s!, l!), `${h} ${s} ${l}`).toBe(rgbToHex(hslToRgb({ h: h!, s: s!, l: l! })));
+    }
   });
 
   it("gives a channel per sector boundary", () => {

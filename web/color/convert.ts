@@ -28,8 +28,31 @@ export interface Cmyk {
 const HEX_DIGITS = /^[0-9a-fA-F]{6}$/;
 const VALID_HEX = /^#?(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/;
 
+// Digit values by character code, -1 for anything else.
+const DIGIT_VALUES = new Int8Array(128).fill(-1);
+for (let i = 0; i < 16; i++) {
+  DIGIT_VALUES["0123456789abcdef".charCodeAt(i)] = i;
+  DIGIT_VALUES["0123456789ABCDEF".charCodeAt(i)] = i;
+}
+
+/** The value of "#rrggbb" as one number, -1 for any other text. */
+function sixDigitValue(hex: string): number {
+  if (hex.length !== 7 || hex.charCodeAt(0) !== 35) return -1;
+  let value = 0;
+  for (let i = 1; i < 7; i++) {
+    const digit = DIGIT_VALUES[hex.charCodeAt(i)] ?? -1;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
 export function hexToRgb(hex: string | null | undefined): Rgb | null {
   if (!hex) return null;
+  // The form every stored and generated color has, read without the general
+  // path's slices and pattern: a bulk run reads ten thousand of them.
+  const value = sixDigitValue(hex);
+  if (value >= 0) return { r: value >> 16, g: (value >> 8) & 255, b: value & 255 };
   let digits = hex.trim();
   if (digits.startsWith("#")) digits = digits.slice(1);
   if (digits.length === 3) {
@@ -80,73 +103,94 @@ export function colorInputValue(hex: string): string {
   return rgb ? rgbToHex(rgb) : "#000000";
 }
 
-interface HueParts {
-  hue: number;
-  max: number;
-  min: number;
-  delta: number;
+// Of channels in 0..1, max and delta among them. Where red ties for the
+// maximum the red formula wins; the truncated remainder keeps its sign, so
+// negatives get 360 added.
+function hueOf(rn: number, gn: number, bn: number, max: number, delta: number): number {
+  if (delta === 0) return 0;
+  let hue;
+  if (max === rn) hue = ((gn - bn) / delta) % 6;
+  else if (max === gn) hue = (bn - rn) / delta + 2;
+  else hue = (rn - gn) / delta + 4;
+  hue *= 60;
+  return hue < 0 ? hue + 360 : hue;
 }
 
-// Shared by HSL and HSV. Where red ties for the maximum the red formula wins;
-// the truncated remainder keeps its sign, so negatives get 360 added.
-function hueParts({ r, g, b }: Rgb): HueParts {
-  const rn = r / 255;
-  const gn = g / 255;
-  const bn = b / 255;
-  const max = Math.max(rn, gn, bn);
-  const min = Math.min(rn, gn, bn);
+/**
+ * rgbToHsl of these channels, written into `out`: a loop over many colors
+ * makes no objects for it.
+ */
+export function rgbToHslInto(r: number, g: number, b: number, out: Hsl): Hsl {
+  const max = Math.max(r, g, b) / 255;
+  const min = Math.min(r, g, b) / 255;
   const delta = max - min;
-  let hue = 0;
-  if (delta !== 0) {
-    if (max === rn) hue = ((gn - bn) / delta) % 6;
-    else if (max === gn) hue = (bn - rn) / delta + 2;
-    else hue = (rn - gn) / delta + 4;
-    hue *= 60;
-    if (hue < 0) hue += 360;
-  }
-  return { hue, max, min, delta };
+  const lightness = (max + min) / 2;
+  const saturation = delta === 0 ? 0 : delta / (1 - Math.abs(2 * lightness - 1));
+  out.h = round(hueOf(r / 255, g / 255, b / 255, max, delta));
+  out.s = round(100 * saturation);
+  out.l = round(100 * lightness);
+  return out;
 }
 
 /** Rounded HSL. The hue may round up to 360 and is left there. */
-export function rgbToHsl(rgb: Rgb): Hsl {
-  const { hue, max, min, delta } = hueParts(rgb);
-  const lightness = (max + min) / 2;
-  const saturation =
-    delta === 0 ? 0 : delta / (1 - Math.abs(2 * lightness - 1));
-  return {
-    h: round(hue),
-    s: round(100 * saturation),
-    l: round(100 * lightness),
-  };
+export function rgbToHsl({ r, g, b }: Rgb): Hsl {
+  return rgbToHslInto(r, g, b, { h: 0, s: 0, l: 0 });
 }
 
-/** Takes any real hue, saturation and lightness, fractions included. */
-export function hslToRgb({ h, s, l }: Hsl): Rgb {
+// Written into `out`: the hex path below makes no objects per color.
+function hslInto(h: number, s: number, l: number, out: Rgb): Rgb {
   const hue = wrapHue(h);
   const sat = clamp(s / 100, 0, 1);
   const light = clamp(l / 100, 0, 1);
   const c = (1 - Math.abs(2 * light - 1)) * sat;
   const x = c * (1 - Math.abs(((hue / 60) % 2) - 1));
   const m = light - c / 2;
-  let rgb: [number, number, number];
-  if (hue < 60) rgb = [c, x, 0];
-  else if (hue < 120) rgb = [x, c, 0];
-  else if (hue < 180) rgb = [0, c, x];
-  else if (hue < 240) rgb = [0, x, c];
-  else if (hue < 300) rgb = [x, 0, c];
-  else rgb = [c, 0, x];
-  const [r, g, b] = rgb;
-  return {
-    r: round((r + m) * 255),
-    g: round((g + m) * 255),
-    b: round((b + m) * 255),
-  };
+  // By 60° sector; the last one also takes a NaN hue.
+  let r = c;
+  let g = 0;
+  let b = x;
+  if (hue < 60) {
+    g = x;
+    b = 0;
+  } else if (hue < 120) {
+    r = x;
+    g = c;
+    b = 0;
+  } else if (hue < 180) {
+    r = 0;
+    g = c;
+  } else if (hue < 240) {
+    r = 0;
+    g = x;
+    b = c;
+  } else if (hue < 300) {
+    r = x;
+    b = c;
+  }
+  out.r = round((r + m) * 255);
+  out.g = round((g + m) * 255);
+  out.b = round((b + m) * 255);
+  return out;
 }
 
-export function rgbToHsv(rgb: Rgb): Hsv {
-  const { hue, max, delta } = hueParts(rgb);
+/** Takes any real hue, saturation and lightness, fractions included. */
+export function hslToRgb({ h, s, l }: Hsl): Rgb {
+  return hslInto(h, s, l, { r: 0, g: 0, b: 0 });
+}
+
+const scratch: Rgb = { r: 0, g: 0, b: 0 };
+
+/** rgbToHex(hslToRgb({ h, s, l })), for the many-color loops. */
+export function hslToHex(h: number, s: number, l: number): string {
+  const { r, g, b } = hslInto(h, s, l, scratch);
+  return `#${channelHex(r)}${channelHex(g)}${channelHex(b)}`;
+}
+
+export function rgbToHsv({ r, g, b }: Rgb): Hsv {
+  const max = Math.max(r, g, b) / 255;
+  const delta = max - Math.min(r, g, b) / 255;
   const saturation = max === 0 ? 0 : delta / max;
-  return { h: round(hue), s: round(100 * saturation), v: round(100 * max) };
+  return { h: round(hueOf(r / 255, g / 255, b / 255, max, delta)), s: round(100 * saturation), v: round(100 * max) };
 }
 
 export function rgbToCmyk({ r, g, b }: Rgb): Cmyk {

@@ -2,6 +2,7 @@ export type { Cmyk, Hsl, Hsv, Rgb } from "./convert";
 export {
   colorInputValue,
   hexToRgb,
+  hslToHex,
   hslToRgb,
   isValidHex,
   typedHexValue,

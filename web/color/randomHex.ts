@@ -1,4 +1,4 @@
-import { hslToRgb, rgbToHex } from "./convert";
+import { hslToHex } from "./convert";
 import { random } from "./random";
 
 export type PercentRange = readonly [min: number, max: number];
@@ -11,5 +11,5 @@ export function randomHex(
   const h = Math.floor(360 * random());
   const s = saturation[0] + random() * (saturation[1] - saturation[0]);
   const l = lightness[0] + random() * (lightness[1] - lightness[0]);
-  return rgbToHex(hslToRgb({ h, s, l }));
+  return hslToHex(h, s, l);
 }

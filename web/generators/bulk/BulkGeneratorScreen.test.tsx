@@ -132,7 +132,8 @@ describe("BulkGeneratorScreen", () => {
     expect(byTestId("bulk-generate").textContent).toBe("Generate");
     expect(byTestId("bulk-export").textContent).toBe("Export 360 colors");
     expect(byTestId("bulk-generated-count").textContent).toBe("360 colors generated");
-    expect(byTestId("bulk-summary").textContent).toMatch(/^360 colors · ~\d+ KB as JSON$/);
+    // The size follows the grid by a frame.
+    await waitFor(() => expect(byTestId("bulk-summary").textContent).toMatch(/^360 colors · ~\d+ KB as JSON$/));
     expect(screen.queryByTestId("bulk-empty")).toBeNull();
   });
 
@@ -370,7 +371,7 @@ describe("saving as palettes", () => {
     render(<BulkGeneratorScreen />);
     fireEvent.click(byTestId("bulk-count-10K"));
     await generate(10_000);
-    expect(byTestId("bulk-summary").textContent).toMatch(/^10,000 colors · ~\d+ KB as JSON$/);
+    await waitFor(() => expect(byTestId("bulk-summary").textContent).toMatch(/^10,000 colors · ~\d+ KB as JSON$/));
     fireEvent.click(byTestId("bulk-save-palettes"));
     const names = studio().palettes.map((p) => p.name);
     expect(names).toHaveLength(500);
@@ -534,7 +535,7 @@ describe("exporting", () => {
     await waitFor(() => expect(saveTextExport).toHaveBeenCalled());
     const bytes = new TextEncoder().encode(saveTextExport.mock.calls[0]![1]).length;
     expect(bytes).toBeGreaterThan(50 * 1024);
-    expect(byTestId("bulk-summary").textContent).toBe(`360 colors · ~${Math.round(bytes / 1024)} KB as JSON`);
+    await waitFor(() => expect(byTestId("bulk-summary").textContent).toBe(`360 colors · ~${Math.round(bytes / 1024)} KB as JSON`));
   });
 
   it("shows a failed export once as an error", async () => {

@@ -98,6 +98,7 @@ describe("bulkJsonLength", () => {
     ["indexes of one to three digits", Array.from({ length: 120 }, (_, i) => `#${(i * 2039).toString(16).padStart(6, "0").slice(-6)}`)],
     ["a 3-digit hex", ["#abc"]],
     ["channels and hsl parts of one to three digits", Array.from({ length: 4096 }, (_, i) => `#${(i * 4099).toString(16).padStart(6, "0").slice(-6)}`)],
+    ["10,000 colors, the last index of five digits", Array.from({ length: 10_000 }, (_, i) => `#${(i * 1667).toString(16).padStart(6, "0").slice(-6)}`)],
     ["greys, black and white", ["#000000", "#090909", "#0a0a0a", "#646464", "#ffffff"]],
     ["a text that is no color", ["#zzzzzz", "#ff0000"]],
   ])("%s: the length of the JSON text, without building it", (_case, list) => {

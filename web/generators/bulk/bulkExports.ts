@@ -1,5 +1,6 @@
 // Texts of the bulk export files. Pure apart from the export moment.
-import { formatHsl, formatRgb, hexToRgb, rgbToHsl } from "@/color";
+import { formatHsl, formatRgb, hexToRgb, rgbToHsl, type Hsl } from "@/color";
+import { rgbToHslInto } from "@/color/convert";
 import { now } from "@/color/random";
 
 export type BulkExportKey = "json" | "csv" | "css" | "tailwind" | "scss";
@@ -40,27 +41,34 @@ export function bulkColorsToJson(colors: readonly string[]): string {
  * ASCII, so its length is its size in bytes.
  */
 export function bulkJsonLength(colors: readonly string[]): number {
-  // Of a non-negative integer; channels and hsl parts without making a text.
-  const digits = (n: number) => (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : String(n).length);
-  // The lengths of channels()'s two texts, "rgb(r, g, b)" and "hsl(h, s%, l%)",
-  // from the numbers: building the texts took most of the time.
-  const channelTexts = (hex: string) => {
-    const rgb = hexToRgb(hex);
-    if (!rgb) return 0;
-    const { h, s, l } = rgbToHsl(rgb);
-    const parts = digits(rgb.r) + digits(rgb.g) + digits(rgb.b);
-    return 9 + 11 + parts + digits(h) + digits(s) + digits(l);
-  };
   // "{", "count", "colors", "]", "generatedAt" with its 24-character stamp, "}".
   let size = 2 + 11 + digits(colors.length) + 2 + 18 + 24 + 2 + 1;
   if (colors.length === 0) return size + 16;
   size += 14 + 5;
-  colors.forEach((hex, i) => {
+  // A plain loop writing into one object: this runs over 10,000 colors
+  // right after they are drawn.
+  const hsl: Hsl = { h: 0, s: 0, l: 0 };
+  for (let i = 0; i < colors.length; i++) {
+    const hex = colors[i]!;
+    const rgb = hexToRgb(hex);
+    // The lengths of channels()'s two texts, "rgb(r, g, b)" and "hsl(h, s%, l%)".
+    let texts = 0;
+    if (rgb) {
+      const { h, s, l } = rgbToHslInto(rgb.r, rgb.g, rgb.b, hsl);
+      texts = 9 + 11 + digits(rgb.r) + digits(rgb.g) + digits(rgb.b) + digits(h) + digits(s) + digits(l);
+    }
     // Fixed keys, quotes and indentation, the index twice, then the texts and the separator.
-    size += 102 + 2 * digits(i + 1) + hex.length + channelTexts(hex) + 2;
-  });
+    size += 102 + 2 * digits(i + 1) + hex.length + texts + 2;
+  }
   // The last entry ends with a line break only.
   return size - 1;
+}
+
+/** Decimal digits of a non-negative integer, counted without printing it. */
+function digits(n: number): number {
+  let count = 1;
+  for (let rest = n; rest >= 10; rest = Math.floor(rest / 10)) count++;
+  return count;
 }
 
 // The rgb and hsl texts hold commas, so they are quoted; none holds a quote.

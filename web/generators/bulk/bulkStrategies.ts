@@ -1,5 +1,5 @@
 // Many colors in one call, by strategy. Pure apart from the random draws.
-import { hexToRgb, hslToRgb, randomHex, rgbToHex, rgbToHsl, type PercentRange } from "@/color";
+import { hexToRgb, hslToHex, randomHex, rgbToHex, rgbToHsl, type PercentRange } from "@/color";
 import { clamp, round } from "@/color/math";
 import { random } from "@/color/random";
 import { namedColorTable } from "./namedColors";
@@ -29,14 +29,20 @@ export function bulkColorCount(count: number): number {
 }
 
 export function randomHexList(n: number, sRange: PercentRange, lRange: PercentRange): string[] {
-  return Array.from(randomHexes(n, sRange, lRange));
+  return Array.from({ length: n }, () => randomHex(sRange, lRange));
 }
 
-function* randomHexes(n: number, sRange: PercentRange, lRange: PercentRange): Generator<string> {
-  for (let i = 0; i < n; i++) yield randomHex(sRange, lRange);
-}
+/**
+ * The i-th color of a run, asked for in order from 0: random draws happen as
+ * the colors are made. A plain function by index, not a generator, because
+ * the engine resumes a generator far more slowly than it calls a function.
+ */
+type ColorAt = (i: number) => string;
 
-const hsl = (h: number, s: number, l: number): string => rgbToHex(hslToRgb({ h, s, l }));
+const randomColors =
+  (sRange: PercentRange, lRange: PercentRange): ColorAt =>
+  () =>
+    randomHex(sRange, lRange);
 
 const mid = ([lo, hi]: PercentRange): number => (lo + hi) / 2;
 
@@ -48,33 +54,23 @@ function cubeRootCeil(n: number): number {
   return root;
 }
 
-function* spectrum(n: number, sat: PercentRange, light: PercentRange): Generator<string> {
-  if (n <= 36) {
-    for (let i = 0; i < n; i++) yield hsl((360 / n) * i, mid(sat), mid(light));
-    return;
-  }
-  if (n <= 360) {
-    for (let i = 0; i < n; i++) yield hsl(i, mid(sat), light[0]);
-    return;
-  }
+function spectrum(n: number, sat: PercentRange, light: PercentRange): ColorAt {
+  if (n <= 36) return (i) => hslToHex((360 / n) * i, mid(sat), mid(light));
+  if (n <= 360) return (i) => hslToHex(i, mid(sat), light[0]);
+  // Saturation levels, in each lightness levels, in each the hues.
   const levels = cubeRootCeil(n);
   const hues = Math.ceil(n / (levels * levels));
   const satStep = (sat[1] - sat[0]) / Math.max(1, levels - 1);
   const lightStep = (light[1] - light[0]) / Math.max(1, levels - 1);
-  let made = 0;
-  for (let j = 0; j < levels && made < n; j++) {
-    const s = sat[0] + satStep * j;
-    for (let k = 0; k < levels && made < n; k++) {
-      const l = light[0] + lightStep * k;
-      for (let m = 0; m < hues && made < n; m++, made++) {
-        yield hsl((360 / hues) * m, s, l);
-      }
-    }
-  }
+  return (i) => {
+    const j = Math.floor(i / (levels * hues));
+    const k = Math.floor(i / hues) % levels;
+    return hslToHex((360 / hues) * (i % hues), sat[0] + satStep * j, light[0] + lightStep * k);
+  };
 }
 
-function* gradient(n: number, stops: readonly string[]): Generator<string> {
-  if (stops.length === 0) return yield* randomHexes(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+function gradient(n: number, stops: readonly string[]): ColorAt {
+  if (stops.length === 0) return randomColors(DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
   const parsed = stops.map((stop) => {
     const rgb = hexToRgb(stop);
     if (!rgb) throw new Error(`Invalid gradient stop: ${stop}`);
@@ -82,17 +78,19 @@ function* gradient(n: number, stops: readonly string[]): Generator<string> {
   });
   if (parsed.length === 1) parsed.push(parsed[0]!);
   const segments = parsed.length - 1;
+  // Each segment has as many colors, the last one the remainder too; with
+  // fewer colors than segments only the last one has any.
   const perSegment = Math.floor(n / segments);
-  for (let j = 0; j < segments; j++) {
+  return (i) => {
+    const j = perSegment === 0 ? segments - 1 : Math.min(Math.floor(i / perSegment), segments - 1);
+    const q = i - j * perSegment;
+    const len = j === segments - 1 ? perSegment + (n % segments) : perSegment;
     const from = parsed[j]!;
     const to = parsed[j + 1]!;
-    const len = j === segments - 1 ? perSegment + (n % segments) : perSegment;
-    for (let q = 0; q < len; q++) {
-      const t = len === 1 ? 0 : q / (len - 1);
-      const mix = (a: number, b: number) => round(a + (b - a) * t);
-      yield rgbToHex({ r: mix(from.r, to.r), g: mix(from.g, to.g), b: mix(from.b, to.b) });
-    }
-  }
+    const t = len === 1 ? 0 : q / (len - 1);
+    const mix = (a: number, b: number) => round(a + (b - a) * t);
+    return rgbToHex({ r: mix(from.r, to.r), g: mix(from.g, to.g), b: mix(from.b, to.b) });
+  };
 }
 
 // Hue, lightness and saturation at position f (0..1) along the run.
@@ -110,36 +108,43 @@ const harmonyVariations: Readonly<Record<string, Variation>> = {
   tetradic: (f, h, s, l) => [(h + 90 * Math.min(3, Math.floor(f * 4))) % 360, s, clamp(l + (f - 0.5) * 30, 20, 75)],
 };
 
-function* harmony(n: number, seed: string, type: string): Generator<string> {
+function harmony(n: number, seed: string, type: string): ColorAt {
   const rgb = hexToRgb(seed);
-  if (!rgb) return yield* randomHexes(n, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+  if (!rgb) return randomColors(DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
   const base = rgbToHsl(rgb);
   // Own members only: "constructor" is no harmony type.
   const vary: Variation = Object.hasOwn(harmonyVariations, type)
     ? harmonyVariations[type]!
     : (_f, h, s, l) => [h, s, l];
-  for (let i = 0; i < n; i++) {
-    const f = i / Math.max(1, n - 1);
-    const [h, s, l] = vary(f, base.h, base.s, base.l);
-    yield hsl(h, s, l);
-  }
+  return (i) => {
+    const [h, s, l] = vary(i / Math.max(1, n - 1), base.h, base.s, base.l);
+    return hslToHex(h, s, l);
+  };
 }
 
-function* named(n: number): Generator<string> {
-  const hexes = namedColorTable.map((row) => row.hex);
-  // Fisher–Yates: every order equally likely.
-  for (let i = hexes.length - 1; i > 0; i--) {
-    const j = Math.floor(random() * (i + 1));
-    [hexes[i], hexes[j]] = [hexes[j]!, hexes[i]!];
-  }
-  const taken = hexes.slice(0, n);
-  yield* taken;
-  yield* randomHexes(n - taken.length, DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+function named(n: number): ColorAt {
+  let taken: readonly string[] | null = null;
+  const rest = randomColors(DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
+  return (i) => {
+    if (taken === null) {
+      const hexes = namedColorTable.map((row) => row.hex);
+      // Fisher–Yates: every order equally likely.
+      for (let k = hexes.length - 1; k > 0; k--) {
+        const j = Math.floor(random() * (k + 1));
+        [hexes[k], hexes[j]] = [hexes[j]!, hexes[k]!];
+      }
+      taken = hexes.slice(0, n);
+    }
+    return i < taken.length ? taken[i]! : rest(i);
+  };
 }
 
 /** Fails only for a gradient stop that is not a hex color. */
 export function generateBulkColors(options: BulkOptions): string[] {
-  return Array.from(bulkColors(options));
+  const { count, at } = colorsOf(options);
+  const colors: string[] = [];
+  for (let i = 0; i < count; i++) colors.push(at(i));
+  return colors;
 }
 
 /**
@@ -151,37 +156,38 @@ export async function generateBulkColorsInSlices(
   options: BulkOptions,
   { sliceMs, pause, stillWanted = () => true }: { sliceMs: number; pause: () => Promise<void>; stillWanted?: () => boolean },
 ): Promise<string[] | null> {
+  const { count, at } = colorsOf(options);
   const colors: string[] = [];
-  const source = bulkColors(options);
   for (;;) {
     const until = performance.now() + sliceMs;
     // The clock is read every 64 colors only.
-    for (let i = 0; ; i++) {
-      const next = source.next();
-      if (next.done) return colors;
-      colors.push(next.value);
-      if ((i & 63) === 63 && performance.now() >= until) break;
+    while (colors.length < count) {
+      colors.push(at(colors.length));
+      if ((colors.length & 63) === 0 && performance.now() >= until) break;
     }
+    if (colors.length === count) return colors;
     await pause();
     if (!stillWanted()) return null;
   }
 }
 
-/** Each color as it is made; the first draws happen at the first `next()`. */
-export function bulkColors(options: BulkOptions): Generator<string> {
+function colorsOf(options: BulkOptions): { count: number; at: ColorAt } {
   const n = bulkColorCount(options.count);
   const sat = options.saturationRange ?? DEFAULT_SATURATION;
   const light = options.lightnessRange ?? DEFAULT_LIGHTNESS;
-  switch (options.strategy) {
-    case "spectrum":
-      return spectrum(n, sat, light);
-    case "gradient":
-      return gradient(n, options.seedColors ?? []);
-    case "harmony":
-      return harmony(n, options.seed ?? randomHex(), options.harmonyType ?? "analogous");
-    case "named":
-      return named(n);
-    default:
-      return randomHexes(n, sat, light);
-  }
+  const at = (() => {
+    switch (options.strategy) {
+      case "spectrum":
+        return spectrum(n, sat, light);
+      case "gradient":
+        return gradient(n, options.seedColors ?? []);
+      case "harmony":
+        return harmony(n, options.seed ?? randomHex(), options.harmonyType ?? "analogous");
+      case "named":
+        return named(n);
+      default:
+        return randomColors(sat, light);
+    }
+  })();
+  return { count: n, at };
 }
