@@ -25,7 +25,6 @@ export interface Cmyk {
   k: number;
 }
 
-const HEX_DIGITS = /^[0-9a-fA-F]{6}$/;
 const VALID_HEX = /^#?(?:[0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$/;
 
 // Digit values by character code, -1 for anything else.
@@ -35,12 +34,11 @@ for (let i = 0; i < 16; i++) {
   DIGIT_VALUES["0123456789ABCDEF".charCodeAt(i)] = i;
 }
 
-/** The value of "#rrggbb" as one number, -1 for any other text. */
-function sixDigitValue(hex: string): number {
-  if (hex.length !== 7 || hex.charCodeAt(0) !== 35) return -1;
+/** The six hex digits of `text` from `from` on, as one number; -1 if any is none. */
+function sixDigits(text: string, from: number): number {
   let value = 0;
-  for (let i = 1; i < 7; i++) {
-    const digit = DIGIT_VALUES[hex.charCodeAt(i)] ?? -1;
+  for (let i = from; i < from + 6; i++) {
+    const digit = DIGIT_VALUES[text.charCodeAt(i)] ?? -1;
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }
@@ -49,24 +47,23 @@ function sixDigitValue(hex: string): number {
 
 export function hexToRgb(hex: string | null | undefined): Rgb | null {
   if (!hex) return null;
-  // The form every stored and generated color has, read without the general
-  // path's slices and pattern: a bulk run reads ten thousand of them.
-  const value = sixDigitValue(hex);
-  if (value >= 0) return { r: value >> 16, g: (value >> 8) & 255, b: value & 255 };
-  let digits = hex.trim();
-  if (digits.startsWith("#")) digits = digits.slice(1);
-  if (digits.length === 3) {
-    digits = [...digits].map((ch) => ch + ch).join("");
-  } else if (digits.length === 8) {
-    // The alpha pair is dropped unread, so #aabbcczz still parses.
-    digits = digits.slice(0, 6);
+  // "#rrggbb", the form every stored and generated color has, is read as it
+  // stands: a bulk run reads ten thousand of them.
+  let value = hex.length === 7 && hex.charCodeAt(0) === 35 ? sixDigits(hex, 1) : -1;
+  if (value < 0) {
+    let digits = hex.trim();
+    if (digits.startsWith("#")) digits = digits.slice(1);
+    if (digits.length === 3) {
+      digits = [...digits].map((ch) => ch + ch).join("");
+    } else if (digits.length === 8) {
+      // The alpha pair is dropped unread, so #aabbcczz still parses.
+      digits = digits.slice(0, 6);
+    }
+    if (digits.length !== 6) return null;
+    value = sixDigits(digits, 0);
+    if (value < 0) return null;
   }
-  if (!HEX_DIGITS.test(digits)) return null;
-  return {
-    r: parseInt(digits.slice(0, 2), 16),
-    g: parseInt(digits.slice(2, 4), 16),
-    b: parseInt(digits.slice(4, 6), 16),
-  };
+  return { r: value >> 16, g: (value >> 8) & 255, b: value & 255 };
 }
 
 // Looked up, not printed: a bulk generation makes tens of thousands of these.

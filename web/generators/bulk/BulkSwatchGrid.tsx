@@ -151,7 +151,7 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   // New colors are drawn first for the rows in view only, the margin a frame
   // later, so the first frame after a generation stays short.
   const withMargin = useFrameAfter(colors);
-  // The size counts every color's export text (about 10 ms for 10,000): it
+  // The size counts every color's export text (a few ms for 10,000): it
   // follows with the margin, not in the frame that shows the new grid.
   const jsonKb = useMemo(() => (withMargin ? Math.round(bulkJsonLength(colors) / 1024) : null), [colors, withMargin]);
 

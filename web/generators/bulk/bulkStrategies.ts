@@ -123,25 +123,21 @@ function harmony(n: number, seed: string, type: string): ColorAt {
 }
 
 function named(n: number): ColorAt {
-  let taken: readonly string[] | null = null;
+  const hexes = namedColorTable.map((row) => row.hex);
+  // Fisher–Yates: every order equally likely.
+  for (let i = hexes.length - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [hexes[i], hexes[j]] = [hexes[j]!, hexes[i]!];
+  }
+  const taken = hexes.slice(0, n);
   const rest = randomColors(DEFAULT_SATURATION, DEFAULT_LIGHTNESS);
-  return (i) => {
-    if (taken === null) {
-      const hexes = namedColorTable.map((row) => row.hex);
-      // Fisher–Yates: every order equally likely.
-      for (let k = hexes.length - 1; k > 0; k--) {
-        const j = Math.floor(random() * (k + 1));
-        [hexes[k], hexes[j]] = [hexes[j]!, hexes[k]!];
-      }
-      taken = hexes.slice(0, n);
-    }
-    return i < taken.length ? taken[i]! : rest(i);
-  };
+  return (i) => (i < taken.length ? taken[i]! : rest(i));
 }
 
 /** Fails only for a gradient stop that is not a hex color. */
 export function generateBulkColors(options: BulkOptions): string[] {
-  const { count, at } = colorsOf(options);
+  const count = bulkColorCount(options.count);
+  const at = colorMaker(options, count);
   const colors: string[] = [];
   for (let i = 0; i < count; i++) colors.push(at(i));
   return colors;
@@ -156,7 +152,8 @@ export async function generateBulkColorsInSlices(
   options: BulkOptions,
   { sliceMs, pause, stillWanted = () => true }: { sliceMs: number; pause: () => Promise<void>; stillWanted?: () => boolean },
 ): Promise<string[] | null> {
-  const { count, at } = colorsOf(options);
+  const count = bulkColorCount(options.count);
+  const at = colorMaker(options, count);
   const colors: string[] = [];
   for (;;) {
     const until = performance.now() + sliceMs;
@@ -171,23 +168,20 @@ export async function generateBulkColorsInSlices(
   }
 }
 
-function colorsOf(options: BulkOptions): { count: number; at: ColorAt } {
-  const n = bulkColorCount(options.count);
+// The strategy's colors of a run of n; the harmony's seed, when none is given, is drawn here.
+function colorMaker(options: BulkOptions, n: number): ColorAt {
   const sat = options.saturationRange ?? DEFAULT_SATURATION;
   const light = options.lightnessRange ?? DEFAULT_LIGHTNESS;
-  const at = (() => {
-    switch (options.strategy) {
-      case "spectrum":
-        return spectrum(n, sat, light);
-      case "gradient":
-        return gradient(n, options.seedColors ?? []);
-      case "harmony":
-        return harmony(n, options.seed ?? randomHex(), options.harmonyType ?? "analogous");
-      case "named":
-        return named(n);
-      default:
-        return randomColors(sat, light);
-    }
-  })();
-  return { count: n, at };
+  switch (options.strategy) {
+    case "spectrum":
+      return spectrum(n, sat, light);
+    case "gradient":
+      return gradient(n, options.seedColors ?? []);
+    case "harmony":
+      return harmony(n, options.seed ?? randomHex(), options.harmonyType ?? "analogous");
+    case "named":
+      return named(n);
+    default:
+      return randomColors(sat, light);
+  }
 }
