@@ -18,12 +18,30 @@ function selectListWithoutStyleElement(): Plugin {
   };
 }
 
+// Tailwind's reset also names ::before and ::after. A rule that matches every
+// element's ::before and ::after makes WebKit work out both pseudo-elements'
+// styles for every element it styles, about twice the style work of each
+// change (a fresh studio, a screenful of bulk swatches). The only
+// pseudo-element drawn here, the bulk swatch's label, needs nothing reset.
+function resetWithoutPseudoElements(): Plugin {
+  const reset = /\*,\s*:{1,2}after,\s*:{1,2}before,(\s*::backdrop)/g;
+  return {
+    name: "reset-without-pseudo-elements",
+    transform(code, id) {
+      if (!/\.css(\?|$)/.test(id) || !code.includes("tailwindcss v")) return null;
+      const found = code.match(reset)?.length ?? 0;
+      if (found !== 1) this.error(`Tailwind's reset of every ::before and ::after is no longer where it was (${found} found)`);
+      return { code: code.replace(reset, "*,$1"), map: null };
+    },
+  };
+}
+
 const outDir = process.env.PIGMORA_WEB_OUT ?? fileURLToPath(new URL("./build/out", import.meta.url));
 
 export default defineConfig({
   root: fileURLToPath(new URL("./web", import.meta.url)),
   base: "/",
-  plugins: [react(), tailwindcss(), selectListWithoutStyleElement()],
+  plugins: [react(), tailwindcss(), resetWithoutPseudoElements(), selectListWithoutStyleElement()],
   resolve: {
     alias: {
       "@": fileURLToPath(new URL("./web", import.meta.url)),

@@ -102,6 +102,11 @@ test("with 10,000 swatches the last one can be scrolled to, hovered and copied, 
     timeout: 10000,
     what: "the last swatch under the pointer",
   });
+  // Its label shows on hover, in the ink its tone asks for.
+  const label = await script(`const s = getComputedStyle(document.querySelector("[data-index='9999']"), "::after");
+    return { content: s.content, color: s.color, tone: document.querySelector("[data-index='9999']").dataset.tone };`);
+  assert.notEqual(label.content, "none", "the hovered swatch has no label");
+  assert.equal(label.color, label.tone === "light" ? "rgb(0, 0, 0)" : "rgb(255, 255, 255)", `a ${label.tone} swatch's label`);
   const hex = (await last.getAttribute("data-hex")).toUpperCase();
   await markToasts(app);
   await app.driver.actions().click().perform();
@@ -121,6 +126,32 @@ test("with 10,000 swatches the last one can be scrolled to, hovered and copied, 
     assert.ok(page.overflow <= 1, `${width} x ${height}: the page scrolls by ${page.overflow} px`);
     assert.ok(page.bottom <= page.view, `${width} x ${height}: the grid's footer ends at ${page.bottom} of ${page.view}`);
   }
+});
+
+// A rule whose ::before or ::after part stands for every element has the
+// engine work out both pseudo-elements' styles for each element it styles:
+// twice the style work of any change, at any scale. Media rules count (a
+// window size or a preference can bring them in); a condition this engine
+// does not support never applies.
+const RULES_NAMING_EVERY_PSEUDO_ELEMENT = `
+  const found = [];
+  const walk = (rules) => {
+    for (const rule of rules) {
+      if (rule instanceof CSSSupportsRule && !CSS.supports(rule.conditionText)) continue;
+      if (rule.cssRules) walk(rule.cssRules);
+      const every = (rule.selectorText?.split(",") ?? []).some((part) => {
+        const m = /^(.*?)::?(before|after)$/.exec(part.trim());
+        return m !== null && /(^|[\\s>+~])\\*?$/.test(m[1]);
+      });
+      if (every) found.push(rule.selectorText);
+    }
+  };
+  for (const sheet of document.styleSheets) walk(sheet.cssRules);
+  return found;`;
+
+test("no style rule names the ::before or ::after of every element, reduced motion's included", async () => {
+  await alive();
+  assert.deepEqual(await script(RULES_NAMING_EVERY_PSEUDO_ELEMENT), []);
 });
 
 test("with 2,000 palettes a search finds the right cards and an edit lands in the stored workspace", async () => {
