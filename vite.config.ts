@@ -20,13 +20,15 @@ function selectListWithoutStyleElement(): Plugin {
 
 // Tailwind's reset also names ::before and ::after. A rule that matches every
 // element's ::before and ::after makes WebKit work out both pseudo-elements'
-// styles for every element it styles, about twice the style work of each
-// change (a fresh studio, a screenful of bulk swatches). The only
-// pseudo-element drawn here, the bulk swatch's label, needs nothing reset.
+// styles for every element it styles: up to twice the style work of a change
+// (a fresh studio, a screenful of bulk swatches). The only pseudo-element
+// drawn here, the bulk swatch's label, needs nothing reset. The built
+// stylesheet only: a dev server's is served as script text.
 function resetWithoutPseudoElements(): Plugin {
   const reset = /\*,\s*:{1,2}after,\s*:{1,2}before,(\s*::backdrop)/g;
   return {
     name: "reset-without-pseudo-elements",
+    apply: "build",
     transform(code, id) {
       if (!/\.css(\?|$)/.test(id) || !code.includes("tailwindcss v")) return null;
       const found = code.match(reset)?.length ?? 0;
