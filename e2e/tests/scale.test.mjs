@@ -128,6 +128,38 @@ test("with 10,000 swatches the last one can be scrolled to, hovered and copied, 
   }
 });
 
+test("a new generation of as many colors repaints the swatches drawn in place, the rows beyond the view included", async () => {
+  await alive();
+  // From another screen, so the bulk screen starts without colors.
+  await open("1", "dashboard");
+  await open("b", "bulk");
+  await generate("10K", "10,000 colors");
+  const sized = () => summary().then((line) => line.includes("KB as JSON"));
+  // The rows beyond the view come with the size, a frame after the grid.
+  await waitFor(sized, { timeout: 30000, what: "the size under the grid" });
+  // Each new set of colors, even the same ones again, drops the size until
+  // it is counted again.
+  const before = await script(`const all = document.querySelectorAll("[data-testid=bulk-swatch]");
+    all.forEach((swatch) => (swatch.__drawn = true));
+    const line = document.querySelector("[data-testid=bulk-summary]");
+    window.__sizeDropped = false;
+    window.__summaryWatch = new MutationObserver(() => {
+      if (!line.textContent.includes("KB as JSON")) window.__sizeDropped = true;
+    });
+    window.__summaryWatch.observe(line, { childList: true, characterData: true, subtree: true });
+    return { count: all.length };`);
+  await click("[data-testid=bulk-generate]");
+  await waitFor(async () => (await script("return window.__sizeDropped")) && (await sized()), {
+    timeout: 30000,
+    what: "the next generation and its size",
+  });
+  const after = await script(`window.__summaryWatch.disconnect();
+    const all = [...document.querySelectorAll("[data-testid=bulk-swatch]")];
+    return { count: all.length, drawnBefore: all.filter((swatch) => swatch.__drawn === true).length };`);
+  assert.ok(before.count > 0, "no swatches after the first generation");
+  assert.deepEqual(after, { count: before.count, drawnBefore: before.count });
+});
+
 // A rule whose ::before or ::after part stands for every element has the
 // engine work out both pseudo-elements' styles for each element it styles:
 // twice the style work of any change, at any scale. Media rules count (a

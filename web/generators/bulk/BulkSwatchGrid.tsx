@@ -141,15 +141,29 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   // The row holding the focused swatch stays in the document while it scrolls
   // out of view, so the keyboard focus is never dropped to the page.
   const focusedRow = useRef<number | null>(null);
+  // The rows drawn last, by slot (see reuseSlots).
+  const slots = useRef<ReadonlyMap<number, number>>(new Map());
   const rangeExtractor = useCallback((range: Range) => {
     const rows = defaultRangeExtractor(range);
-    const kept = focusedRow.current;
-    if (kept === null || kept >= range.count || rows.includes(kept)) return rows;
-    return [...rows, kept].sort((a, b) => a - b);
+    const kept = new Set<number>();
+    // While the margin waits (no overscan), margin rows already drawn stay
+    // and take the new colors: taking them out and drawing them again a
+    // frame later cost the first frame more than it saved.
+    if (range.overscan === 0) {
+      const from = range.startIndex - OVERSCAN_ROWS;
+      const to = Math.min(range.endIndex + OVERSCAN_ROWS, range.count - 1);
+      for (const row of slots.current.keys()) if (row >= from && row <= to) kept.add(row);
+    }
+    const focused = focusedRow.current;
+    if (focused !== null && focused < range.count) kept.add(focused);
+    for (const row of rows) kept.delete(row);
+    if (kept.size === 0) return rows;
+    return [...rows, ...kept].sort((a, b) => a - b);
   }, []);
 
-  // New colors are drawn first for the rows in view only, the margin a frame
-  // later, so the first frame after a generation stays short.
+  // New colors are drawn first for the rows in the document, any rows they
+  // add beyond the view a frame later, so the first frame after a generation
+  // stays short.
   const withMargin = useFrameAfter(colors);
   // The size counts every color's export text (a few ms for 10,000): it
   // follows with the margin, not in the frame that shows the new grid.
@@ -172,7 +186,6 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   });
 
   const items = virtualizer.getVirtualItems();
-  const slots = useRef<ReadonlyMap<number, number>>(new Map());
   slots.current = reuseSlots(
     slots.current,
     items.map((row) => row.index),
