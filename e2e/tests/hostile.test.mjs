@@ -386,9 +386,16 @@ test("a damaged storage database is replaced by the last good copy, with a notic
   await app.stop();
   assert.ok(existsSync(`${database}.last-good`), "a last good copy was kept at the clean exit");
 
+  // The engine may leave its last writes in the write-ahead log when it
+  // exits (seen on a busy machine): folded into the file, so that the page
+  // damaged below holds stored data.
+  if (existsSync(`${database}-wal`) && statSync(`${database}-wal`).size > 0) {
+    execFileSync("python3", ["-c", "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\ndb.execute('PRAGMA wal_checkpoint(TRUNCATE)')\ndb.close()", database]);
+  }
   // Garbage over one page in the middle of the file, while the app is closed.
   const size = statSync(database).size;
-  assert.ok(size >= 5 * 4096, `the database spans several pages (${size} bytes)`);
+  const files = readdirSync(storageDir).map((f) => `${f} ${statSync(join(storageDir, f)).size}`);
+  assert.ok(size >= 5 * 4096, `the database spans several pages (${size} bytes; ${files.join(", ")})`);
   const fd = openSync(database, "r+");
   const garbage = Buffer.alloc(4096, 0);
   for (let i = 0; i < garbage.length; i++) garbage[i] = (i * 131 + 7) & 0xff;
