@@ -144,21 +144,18 @@ export const BulkSwatchGrid = memo(function BulkSwatchGrid({
   // The rows drawn last, by slot (see reuseSlots).
   const slots = useRef<ReadonlyMap<number, number>>(new Map());
   const rangeExtractor = useCallback((range: Range) => {
-    const rows = defaultRangeExtractor(range);
-    const kept = new Set<number>();
+    const rows = new Set(defaultRangeExtractor(range));
     // While the margin waits (no overscan), margin rows already drawn stay
     // and take the new colors: taking them out and drawing them again a
     // frame later cost the first frame more than it saved.
     if (range.overscan === 0) {
-      const from = range.startIndex - OVERSCAN_ROWS;
-      const to = Math.min(range.endIndex + OVERSCAN_ROWS, range.count - 1);
-      for (const row of slots.current.keys()) if (row >= from && row <= to) kept.add(row);
+      for (const row of defaultRangeExtractor({ ...range, overscan: OVERSCAN_ROWS })) {
+        if (slots.current.has(row)) rows.add(row);
+      }
     }
     const focused = focusedRow.current;
-    if (focused !== null && focused < range.count) kept.add(focused);
-    for (const row of rows) kept.delete(row);
-    if (kept.size === 0) return rows;
-    return [...rows, ...kept].sort((a, b) => a - b);
+    if (focused !== null && focused < range.count) rows.add(focused);
+    return [...rows].sort((a, b) => a - b);
   }, []);
 
   // New colors are drawn first for the rows in the document, any rows they
