@@ -890,6 +890,9 @@ try {
         const f = run.figures;
         const rows = {
           "exec → dashboard interactive (ms)": f.interactive,
+          // The page's own share: the process and web view start-up before it
+          // vary by tens of ms from start to start.
+          "navigation start → dashboard interactive (ms)": f.interactive - f.navStart,
           "exec → DOMContentLoaded (ms)": f.domContentLoaded,
           "USS at interactive, process tree (MiB)": run.memory.uss / 1024,
           [`USS +${SETTLE_MS / 1000} s (MiB)`]: run.settled.uss / 1024,
