@@ -390,7 +390,9 @@ test("a damaged storage database is replaced by the last good copy, with a notic
   // exits (seen on a busy machine): folded into the file, so that the page
   // damaged below holds stored data.
   if (existsSync(`${database}-wal`) && statSync(`${database}-wal`).size > 0) {
-    execFileSync("python3", ["-c", "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\ndb.execute('PRAGMA wal_checkpoint(TRUNCATE)')\ndb.close()", database]);
+    sqlite(`db = sqlite3.connect(sys.argv[1])
+db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+db.close()`);
   }
   // Garbage over one page in the middle of the file, while the app is closed.
   const size = statSync(database).size;
@@ -419,15 +421,17 @@ test("a damaged storage database is replaced by the last good copy, with a notic
   await stillAnswers();
 });
 
+// A Python script given the engine's storage database as sys.argv[1].
+function sqlite(body, ...args) {
+  return execFileSync("python3", ["-c", `import sqlite3, sys\n${body}`, database, ...args]).toString();
+}
+
 // One item of the page's local storage, read from the engine's database on
 // disk (read-only, beside the running app).
 function storedItem(key) {
-  const script = `
-import sqlite3, sys
-db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+  const out = sqlite(`db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
 row = db.execute("SELECT value FROM ItemTable WHERE key = ?", (sys.argv[2],)).fetchone()
-sys.stdout.write(row[0].decode("utf-16-le") if row else "")`;
-  const out = execFileSync("python3", ["-c", script, database, key]).toString();
+sys.stdout.write(row[0].decode("utf-16-le") if row else "")`, key);
   return out === "" ? null : out;
 }
 

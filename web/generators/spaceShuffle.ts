@@ -1,6 +1,7 @@
 // Space shuffles the generator, and the bench times it from the key press to
 // the frame that shows the new colors.
 
+import { afterNextPaint } from "@/lib/afterNextPaint";
 import { timingMark } from "@/lib/userTiming";
 
 export const SHUFFLE_START_MARK = "generator:shuffle:start";
@@ -38,14 +39,11 @@ export function markShuffleStart(): void {
   timingMark(SHUFFLE_START_MARK);
 }
 
-/**
- * Marks the end of a shuffle once the committed colors have been painted: a
- * frame callback runs before that frame's paint, a task queued from it after.
- */
+/** Marks the end of a shuffle once the committed colors have been painted. */
 export function markShufflePaintedAfterNextFrame(): void {
   const mark = (): void => {
     timingMark(SHUFFLE_PAINTED_MARK);
   };
   if (typeof requestAnimationFrame !== "function") return mark();
-  requestAnimationFrame(() => setTimeout(mark, 0));
+  afterNextPaint(mark);
 }
