@@ -1,4 +1,5 @@
 import { StrictMode } from "react";
+import { loadSymbolFaces } from "@/fonts";
 import { createRoot, hydrateRoot } from "react-dom/client";
 import { App } from "@/shell/App";
 import { keepMotionOffWebAnimations } from "@/shell/motion/keepMotionOffWebAnimations";
@@ -7,6 +8,7 @@ import { startBoot } from "@/shell/root/SessionGate";
 
 // Before anything animates.
 keepMotionOffWebAnimations();
+loadSymbolFaces();
 
 const container = document.getElementById("root");
 if (!container) throw new Error("Missing #root container");

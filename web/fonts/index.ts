@@ -8,3 +8,10 @@ export const fontBodyClass = `${geistSansClass} ${geistMonoClass}`;
 
 /** The Latin subsets, the same files that fonts.css names, for preload links. */
 export const fontPreloadUrls: readonly string[] = [geistLatin, geistMonoLatin];
+
+/** The app's own symbols (fonts.css): a face with a unicode-range loads only once text
+ * needs it, and until then the engine searches the system's fonts for the glyph. Loading
+ * them up front, before the studio renders, spares that search. */
+export function loadSymbolFaces(): void {
+  for (const family of ["Geist", "Geist Mono"]) void document.fonts.load(`1em "${family}"`, "⌘");
+}
