@@ -1,5 +1,4 @@
 import { StrictMode } from "react";
-import { loadSymbolFaces } from "@/fonts";
 import { createRoot, hydrateRoot } from "react-dom/client";
 import { App } from "@/shell/App";
 import { keepMotionOffWebAnimations } from "@/shell/motion/keepMotionOffWebAnimations";
@@ -8,7 +7,6 @@ import { startBoot } from "@/shell/root/SessionGate";
 
 // Before anything animates.
 keepMotionOffWebAnimations();
-loadSymbolFaces();
 
 const container = document.getElementById("root");
 if (!container) throw new Error("Missing #root container");

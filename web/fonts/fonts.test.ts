@@ -1,21 +1,27 @@
 import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
+import { fontHeadTags } from "./index";
+import { symbolRange } from "./symbolFaces";
 
 const webDir = join(__dirname, "..");
 
-/** Each @font-face of fonts.css as its family and the code point ranges it covers. */
-function faces(): { family: string; ranges: [number, number][] }[] {
+type Face = { family: string; ranges: [number, number][] };
+
+const parseRange = (range: string) =>
+  range.split(",").map((part): [number, number] => {
+    const [from, to] = part.trim().replace(/^U\+/, "").split("-");
+    return [parseInt(from ?? "", 16), parseInt(to ?? from ?? "", 16)];
+  });
+
+/** Each @font-face of fonts.css, then the two symbol faces the head script adds. */
+function faces(): Face[] {
   const css = readFileSync(join(__dirname, "fonts.css"), "utf8");
-  return [...css.matchAll(/@font-face\s*{([^}]*)}/g)].flatMap(([, body = ""]) => {
+  const fromCss = [...css.matchAll(/@font-face\s*{([^}]*)}/g)].flatMap(([, body = ""]): Face[] => {
     const family = /font-family:\s*"([^"]+)"/.exec(body)?.[1];
     const range = /unicode-range:\s*([^;]+);/.exec(body)?.[1];
-    if (!family || !range) return [];
-    const ranges = range.split(",").map((part): [number, number] => {
-      const [from, to] = part.trim().replace(/^U\+/, "").split("-");
-      return [parseInt(from ?? "", 16), parseInt(to ?? from ?? "", 16)];
-    });
-    return [{ family, ranges }];
+    return family && range ? [{ family, ranges: parseRange(range) }] : [];
   });
+  return [...fromCss, ...["Geist", "Geist Mono"].map((family) => ({ family, ranges: parseRange(symbolRange) }))];
 }
 
 function sources(dir: string): string[] {
@@ -45,8 +51,27 @@ describe("the bundled faces", () => {
     expect([...missing]).toEqual([]);
   });
 
-  it("give the symbols one face per family", () => {
-    const symbols = faces().filter((f) => f.ranges.some(([from]) => from === 0x2318));
-    expect(symbols.map((f) => f.family).sort()).toEqual(["Geist", "Geist Mono"]);
+  it("are named in the head: preloads of the two Latin subsets, then a script adding the symbol faces", () => {
+    const tags = fontHeadTags().split("\n").map((t) => t.trim());
+    expect(tags).toHaveLength(3);
+    expect(tags[0]).toMatch(/^<link rel="preload" href="[^"]*geist-latin-wght-normal[^"]*" as="font" type="font\/woff2" crossorigin>$/);
+    expect(tags[1]).toMatch(/^<link rel="preload" href="[^"]*geist-mono-latin-wght-normal[^"]*" as="font" type="font\/woff2" crossorigin>$/);
+
+    // Run the script against a recorder of the faces it adds.
+    const script = /^<script>(.*)<\/script>$/.exec(tags[2] ?? "")?.[1] ?? "";
+    const added: { family: string; bytes: Uint8Array; range: string }[] = [];
+    class FontFace {
+      constructor(family: string, bytes: Uint8Array, options: { unicodeRange: string }) {
+        added.push({ family, bytes, range: options.unicodeRange });
+      }
+    }
+    const inSet: unknown[] = [];
+    new Function("document", "FontFace", script)({ fonts: { add: (face: unknown) => inSet.push(face) } }, FontFace);
+    expect(inSet.map((face) => face instanceof FontFace)).toEqual([true, true]);
+    const file = (name: string) => new Uint8Array(readFileSync(join(__dirname, "symbols", name)));
+    expect(added).toEqual([
+      { family: "Geist", bytes: file("pigmora-symbols.woff2"), range: symbolRange },
+      { family: "Geist Mono", bytes: file("pigmora-symbols-mono.woff2"), range: symbolRange },
+    ]);
   });
 });

@@ -1,6 +1,6 @@
 import { renderToString } from "react-dom/server";
 import { useSecurity } from "@/store";
-import { App, bodyClass, headTags } from "./App";
+import { App, bodyClass } from "./App";
 
 describe("the prerendered page", () => {
   it("is the booting splash followed by the two empty toast regions", () => {
@@ -21,14 +21,7 @@ describe("the prerendered page", () => {
     expect(boot).not.toHaveBeenCalled();
   });
 
-  it("names the font classes and preloads the two Latin subsets", () => {
+  it("names the font classes", () => {
     expect(bodyClass.split(" ")).toEqual(["geist-sans-variable", "geist-mono-variable"]);
-    const links = headTags.match(/<link [^>]+>/g) ?? [];
-    expect(links).toHaveLength(2);
-    for (const link of links) {
-      expect(link).toMatch(/rel="preload".*as="font".*type="font\/woff2".*crossorigin/);
-    }
-    expect(links[0]).toContain("geist-latin-wght-normal");
-    expect(links[1]).toContain("geist-mono-latin-wght-normal");
   });
 });

@@ -1,6 +1,6 @@
 // The root of the front end: the page, then the two toast regions. The build
 // prerenders it in the "booting" state, so the splash shows before any script.
-import { fontBodyClass, fontPreloadUrls } from "@/fonts";
+import { fontBodyClass } from "@/fonts";
 import { Toaster } from "@/shell/ui";
 import { StudioPage } from "./root/StudioPage";
 import { StudioPreferences } from "./root/StudioPreferences";
@@ -18,8 +18,3 @@ export function App() {
 
 /** Classes for the body that publish the two font stacks. */
 export const bodyClass = fontBodyClass;
-
-/** Head markup: preloads of the Latin font subsets. */
-export const headTags = fontPreloadUrls
-  .map((href) => `<link rel="preload" href="${href}" as="font" type="font/woff2" crossorigin>`)
-  .join("\n    ");
