@@ -68,6 +68,36 @@ export function cpuOf(homeDir, driverPid) {
   return (ticks * 1000) / CLK_TCK;
 }
 
+// Run time of every thread of the tree in ns, from schedstat: exact, where stat
+// counts 10 ms ticks per process (a 30 s idle of a few tens of ms is then mostly
+// rounding).
+export function threadTimesOf(homeDir, driverPid) {
+  const times = new Map();
+  for (const p of processesOf(homeDir, driverPid)) {
+    let tids = [];
+    try {
+      tids = readdirSync(`/proc/${p.pid}/task`);
+    } catch {
+      continue; // gone meanwhile
+    }
+    for (const tid of tids) {
+      try {
+        times.set(tid, Number(readFileSync(`/proc/${p.pid}/task/${tid}/schedstat`, "utf8").split(" ")[0]));
+      } catch {
+        // ended meanwhile
+      }
+    }
+  }
+  return times;
+}
+
+// CPU ms between two readings of threadTimesOf; a thread that ended in between is missed.
+export function cpuMsBetween(before, after) {
+  let ns = 0;
+  for (const [tid, t] of after) ns += t - (before.get(tid) ?? 0);
+  return ns / 1e6;
+}
+
 // Wall-clock start of a process from /proc (10 ms ticks), to check the stamp.
 export function procStartMs(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, "utf8");

@@ -28,7 +28,17 @@ import { existsSync, mkdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { Key } from "selenium-webdriver";
 import { ROOT, ensureDisplay, makeHome, removeHome, sleep, styleSheetChanges, waitFor, watchStyleSheets, windowIdByTitle } from "../e2e/harness.mjs";
-import { NEW_PROJECT_BUTTON_AT, SCREENS, SETTLE_MS, appInput, cpuOf, measureStart, memoryOf } from "./app-driver.mjs";
+import {
+  NEW_PROJECT_BUTTON_AT,
+  SCREENS,
+  SETTLE_MS,
+  appInput,
+  cpuMsBetween,
+  cpuOf,
+  measureStart,
+  memoryOf,
+  threadTimesOf,
+} from "./app-driver.mjs";
 
 const SECTIONS = new Set(
   process.argv.slice(2).length ? process.argv.slice(2) : ["start", "idle", "shuffle", "bulk", "palettes", "encoding", "screens", "dialogs"],
@@ -169,9 +179,9 @@ function perProcess(rows, label, before, after) {
 
 async function idleCpu(run, seconds) {
   const home = run.session.home.home;
-  const before = cpuOf(home, run.driverPid);
+  const before = threadTimesOf(home, run.driverPid);
   await sleep(seconds * 1000);
-  return ((cpuOf(home, run.driverPid) - before) / (seconds * 1000)) * 100;
+  return (cpuMsBetween(before, threadTimesOf(home, run.driverPid)) / (seconds * 1000)) * 100;
 }
 
 // ---------------------------------------------------------------------------
@@ -927,6 +937,6 @@ console.log(
     `idle ${IDLE_S} s on the dashboard and ${SCREEN_IDLE_S} s per screen, ${SWITCHES} switch pairs per screen.`,
 );
 console.log("USS = Private_Clean + Private_Dirty of smaps_rollup, summed over the app, WebKitWebProcess and WebKitNetworkProcess.");
-console.log("CPU = utime + stime of the same processes. The machine may be shared: read each figure beside its baseline.");
+console.log("CPU = utime + stime of the same processes; idle CPU = the run time of their threads (schedstat, exact where stime and utime count 10 ms ticks). The machine may be shared: read each figure beside its baseline.");
 print();
 process.exit(0);
