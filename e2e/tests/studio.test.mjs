@@ -151,12 +151,10 @@ test("starts on the splash, then shows the dashboard of a fresh workspace", { ti
   assert.deepEqual(await activeNav(), ["dashboard"]);
   assert.equal(await text("[data-slot=title-bar-module]"), "Dashboard");
   assert.equal(await rootClass(), "dark");
-  // The sidebar's "⌘" hints come from the bundled symbol faces, served and decoded.
-  const symbolFaces = () => js(`return [...document.fonts].filter((f) => f.unicodeRange.includes("2318"))
+  // The sidebar's "⌘" hints come from the symbol faces the page's head adds from their bytes:
+  // both taken by the engine, so no glyph is searched for among the system's fonts.
+  const faces = await js(`return [...document.fonts].filter((f) => f.unicodeRange.includes("2318"))
     .map((f) => [f.family.replace(/"/g, ""), f.status]).sort((a, b) => a[0].localeCompare(b[0]))`);
-  let faces = [];
-  await waitFor(async () => (faces = await symbolFaces()).every(([, status]) => status !== "loading"), { what: "the symbol faces loaded" })
-    .catch(() => undefined);
   assert.deepEqual(faces, [["Geist", "loaded"], ["Geist Mono", "loaded"]]);
   await settledShot("studio-dashboard-dark");
 });
