@@ -1,7 +1,7 @@
 import { readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { fontHeadTags } from "./index";
-import { symbolRange } from "./symbolFaces";
+import { symbolFaces, symbolRange } from "./symbolFaces";
 
 const webDir = join(__dirname, "..");
 
@@ -21,7 +21,7 @@ function faces(): Face[] {
     const range = /unicode-range:\s*([^;]+);/.exec(body)?.[1];
     return family && range ? [{ family, ranges: parseRange(range) }] : [];
   });
-  return [...fromCss, ...["Geist", "Geist Mono"].map((family) => ({ family, ranges: parseRange(symbolRange) }))];
+  return [...fromCss, ...symbolFaces.map(({ family }) => ({ family, ranges: parseRange(symbolRange) }))];
 }
 
 function sources(dir: string): string[] {
