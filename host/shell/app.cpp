@@ -303,6 +303,69 @@ static gboolean on_quit_signal(gpointer data) {
 static void on_view_close(WebKitWebView*, gpointer data) { static_cast<App::Impl*>(data)->begin_close(); }
 
 // ---------------------------------------------------------------------------
+// The window is first shown once the page has started to arrive. Shown at
+// once, realising it and drawing its first frame, of the empty view, kept the
+// main thread while the web process started and while the page's first
+// request waited for an answer: about 60 ms of most starts.
+
+namespace {
+
+constexpr guint kShowAnywayMs = 2000;
+
+struct PendingShow {
+  GtkWidget* window;
+  WebKitWebView* view;
+  guint timer = 0;
+};
+
+void finish(PendingShow* pending, bool show) {
+  g_signal_handlers_disconnect_by_data(pending->view, pending);
+  g_signal_handlers_disconnect_by_data(pending->window, pending);
+  if (pending->timer) g_source_remove(pending->timer);
+  if (show) gtk_widget_show_all(pending->window);
+  g_object_unref(pending->view);
+  g_object_unref(pending->window);
+  delete pending;
+}
+
+void show_now(PendingShow* pending) { finish(pending, true); }
+
+// Closed before it was ever shown (a quit signal at start-up): never shown.
+void forget_on_destroy(GtkWidget*, gpointer data) { finish(static_cast<PendingShow*>(data), false); }
+
+void show_on_commit(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) show_now(static_cast<PendingShow*>(data));
+}
+
+// A page that fails or a web process that ends before committing still gets a window.
+gboolean show_on_failure(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data) {
+  show_now(static_cast<PendingShow*>(data));
+  return FALSE;
+}
+
+void show_on_termination(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  show_now(static_cast<PendingShow*>(data));
+}
+
+gboolean show_on_timeout(gpointer data) {
+  auto* pending = static_cast<PendingShow*>(data);
+  pending->timer = 0;
+  show_now(pending);
+  return G_SOURCE_REMOVE;
+}
+
+void show_once_committed(GtkWidget* window, WebKitWebView* view) {
+  auto* pending = new PendingShow{GTK_WIDGET(g_object_ref(window)), WEBKIT_WEB_VIEW(g_object_ref(view))};
+  g_signal_connect(view, "load-changed", G_CALLBACK(show_on_commit), pending);
+  g_signal_connect(view, "load-failed", G_CALLBACK(show_on_failure), pending);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(show_on_termination), pending);
+  g_signal_connect(window, "destroy", G_CALLBACK(forget_on_destroy), pending);
+  pending->timer = g_timeout_add(kShowAnywayMs, show_on_timeout, pending);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // The view stays on the studio: no dropped file, link or script takes it
 // elsewhere. Web links the user follows open in the desktop's browser.
 
@@ -486,7 +549,7 @@ void App::Impl::create_window() {
   GtkSettings* gtkSettings = gtk_settings_get_default();
   if (gtkSettings && wc.theme)
     g_object_set(gtkSettings, "gtk-application-prefer-dark-theme", *wc.theme == config::Theme::Dark, nullptr);
-  if (wc.visible) gtk_widget_show_all(window);
+  if (wc.visible) show_once_committed(window, view);
   if (wc.maximized) gtk_window_maximize(win);
   if (wc.fullscreen) gtk_window_fullscreen(win);
   if (wc.focus && wc.visible) gtk_widget_grab_focus(GTK_WIDGET(view));
