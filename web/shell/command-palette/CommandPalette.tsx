@@ -1,4 +1,5 @@
 import { useEffect, useState, type ComponentType } from "react";
+import { whenIdle } from "@/lib/whenIdle";
 
 type Dialog = ComponentType<{ open: boolean; setOpen: (open: boolean) => void }>;
 
@@ -50,12 +51,10 @@ function useDialog(open: boolean): Dialog | null {
       void take();
       return () => void (live = false);
     }
-    const idle = window.requestIdleCallback?.(() => void take(), { timeout: 3000 });
-    const timer = idle === undefined ? setTimeout(() => void take(), 1000) : undefined;
+    const cancel = whenIdle(() => void take());
     return () => {
       live = false;
-      if (idle !== undefined) window.cancelIdleCallback(idle);
-      clearTimeout(timer);
+      cancel();
     };
   }, [open, dialog]);
   return dialog;

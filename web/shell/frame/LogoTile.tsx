@@ -1,6 +1,5 @@
 import { useId } from "react";
 import { BRAND } from "@/store";
-import { cn } from "@/lib/utils";
 
 /** The monogram, drawn in a 24 x 24 box; the page icon uses the same outline. */
 export const MONOGRAM_PATHS = [
@@ -11,20 +10,16 @@ export const MONOGRAM_PATHS = [
 interface LogoTileProps {
   /** Edge length in CSS pixels. */
   size?: number;
-  className?: string;
 }
 
 /** The brand mark: the monogram on the brand gradient. */
-export function LogoTile({ size = 32, className }: LogoTileProps) {
+export function LogoTile({ size = 32 }: LogoTileProps) {
   // Drawn as SVG rather than a CSS background so the prerendered splash needs no
   // style attribute, which a strict style policy could drop.
   const gradientId = `logo-tile-${useId().replace(/[^A-Za-z0-9_-]/g, "")}`;
   const [from, to] = BRAND.brandColors.gradient;
   return (
-    <span
-      data-slot="logo-tile"
-      className={cn("inline-flex shrink-0 overflow-hidden rounded-xl shadow-lg", className)}
-    >
+    <span data-slot="logo-tile" className="inline-flex shrink-0 overflow-hidden rounded-xl shadow-lg">
       <svg width={size} height={size} viewBox="0 0 24 24" aria-hidden="true" focusable="false">
         <defs>
           <linearGradient id={gradientId} x1="0" y1="0" x2="1" y2="1">

@@ -3,7 +3,6 @@ import { BRAND, useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/shell/ui";
 import { moduleGroups, sidebarGroupOrder, studioModules, type StudioModule } from "../modules";
-import { cn } from "@/lib/utils";
 import { LogoTile } from "./LogoTile";
 import { moduleForShortcut } from "./shortcuts";
 
@@ -57,12 +56,7 @@ function NavItem({ module, active, count, onOpen }: {
             </span>
           )}
           {/* Beside a count the hint would cut the label at the narrowest window; the tooltip has it. */}
-          <kbd
-            className={cn(
-              "hidden font-mono text-[9px] text-muted-foreground",
-              counted ? "xl:inline" : "lg:inline",
-            )}
-          >
+          <kbd className={`hidden font-mono text-[9px] text-muted-foreground ${counted ? "xl:inline" : "lg:inline"}`}>
             ⌘{module.shortcut}
           </kbd>
         </button>

@@ -2,10 +2,19 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useStudio } from "@/store";
 import type { ModuleKey } from "@/store/types";
+import { SplashScreen } from "../root/SplashScreen";
 import { resetStudio } from "../test-support";
+import { Toaster } from "../ui";
 import { ActiveModuleView } from "./ActiveModuleView";
 import { LogoTile } from "./LogoTile";
 import { StudioShell } from "./StudioShell";
+
+// The real merge, counted.
+const merges = vi.hoisted(() => ({ count: 0 }));
+vi.mock("tailwind-merge", async (importOriginal) => {
+  const real = await importOriginal<typeof import("tailwind-merge")>();
+  return { ...real, twMerge: (...args: Parameters<typeof real.twMerge>) => (merges.count++, real.twMerge(...args)) };
+});
 
 const setModule = (key: string) => act(() => useStudio.setState({ activeModule: key as ModuleKey }));
 const moduleWord = () => document.querySelector('[data-slot="title-bar-module"]')?.textContent;
@@ -93,6 +102,24 @@ describe("active module view", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     expect(() => setModule("palettes")).toThrow("Test crash requested");
     vi.restoreAllMocks();
+  });
+});
+
+describe("the first screen", () => {
+  it("draws the splash, the frame and the dashboard without a class merge, then prepares the merge once idle", async () => {
+    merges.count = 0;
+    render(
+      <>
+        <SplashScreen />
+        <Toaster />
+      </>,
+    );
+    cleanup();
+    renderFrame();
+    expect(shownModule()).toBe("dashboard");
+    // Its tables take about 10 ms to build on the first call.
+    expect(merges.count).toBe(0);
+    await waitFor(() => expect(merges.count).toBe(1), { timeout: 5000 });
   });
 });
 

@@ -1,4 +1,5 @@
 import { useEffect, type ReactNode } from "react";
+import { prepareClassMerge } from "@/lib/utils";
 import { Sidebar } from "./Sidebar";
 import { TitleBar } from "./TitleBar";
 
@@ -11,6 +12,7 @@ export function StudioShell({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (performance.getEntriesByName(STUDIO_SHOWN_MARK).length === 0) performance.mark(STUDIO_SHOWN_MARK);
   }, []);
+  useEffect(prepareClassMerge, []);
   return (
     <div className="studio-shell">
       <TitleBar />

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { render, screen } from "@testing-library/react";
-import { Button } from "./button";
+import { twMerge } from "tailwind-merge";
+import { Button, buttonVariants } from "./button";
 
 describe("Button", () => {
   it("lets the caller's class replace the component's own for the same property", () => {
@@ -10,6 +11,18 @@ describe("Button", () => {
     expect(button.className).toContain("px-8");
     expect(button.className).not.toMatch(/(^|\s)h-9(\s|$)/);
     expect(button.className).not.toMatch(/(^|\s)px-4(\s|$)/);
+  });
+
+  // Without a caller's class the button takes them unmerged.
+  it("has no class of its own that another of its own overrides, in any variant and size", () => {
+    const variants = ["default", "destructive", "outline", "secondary", "ghost", "link"] as const;
+    const sizes = ["default", "sm", "lg", "icon"] as const;
+    for (const variant of variants) {
+      for (const size of sizes) {
+        const own = buttonVariants({ variant, size });
+        expect(twMerge(own), `${variant} ${size}`).toBe(own);
+      }
+    }
   });
 
   it.each([

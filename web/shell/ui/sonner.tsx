@@ -13,6 +13,9 @@ const toastTokens = {
 // so one toast never fills the corner of the window.
 const toastTitle = "line-clamp-3 [overflow-wrap:anywhere]";
 
+// Merged only when a caller adds its own: the region mounts with the first screen.
+const withToastTitle = (title: string | undefined) => (title ? cn(toastTitle, title) : toastTitle);
+
 /** The notification region; toasts follow the system's light or dark preference. */
 function Toaster({ style, toastOptions, ...props }: ToasterProps) {
   return (
@@ -24,7 +27,7 @@ function Toaster({ style, toastOptions, ...props }: ToasterProps) {
       style={{ ...toastTokens, ...style }}
       toastOptions={{
         ...toastOptions,
-        classNames: { ...toastOptions?.classNames, title: cn(toastTitle, toastOptions?.classNames?.title) },
+        classNames: { ...toastOptions?.classNames, title: withToastTitle(toastOptions?.classNames?.title) },
       }}
       {...props}
     />
