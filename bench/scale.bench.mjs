@@ -205,9 +205,9 @@ async function idleSection(run, subject) {
   const rows = {};
   rows[`idle CPU, dashboard, ${IDLE_S} s (% of a core)`] = await idleCpu(run, IDLE_S);
   if (subject.baseline) {
-    // One page: the same wait once more stands beside every screen.
-    const again = await idleCpu(run, SCREEN_IDLE_S);
-    for (const [, module] of SCREENS) rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = again;
+    // One page, but a wait of its own beside each screen: a collection or
+    // memory poll that happens to fall in one window does not set every ratio.
+    for (const [, module] of SCREENS) rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
     // The security screen counts the idle time each second; so does this page then.
     await run.driver.executeScript(TICKING_LINE);
     await sleep(1000);
