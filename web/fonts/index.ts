@@ -8,7 +8,7 @@ export const geistMonoClass = "geist-mono-variable";
 export const fontBodyClass = `${geistSansClass} ${geistMonoClass}`;
 
 /** The Latin subsets, the same files that fonts.css names, for preload links. */
-export const fontPreloadUrls: readonly string[] = [geistLatin, geistMonoLatin];
+const fontPreloadUrls: readonly string[] = [geistLatin, geistMonoLatin];
 
 /** Head markup: preloads of the Latin subsets, then the symbol faces. */
 export function fontHeadTags(): string {

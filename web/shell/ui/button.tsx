@@ -42,12 +42,13 @@ function Button({
   ...props
 }: ButtonProps) {
   const Comp = asChild ? Slot : "button";
+  const own = buttonVariants({ variant, size });
   return (
     <Comp
       data-slot="button"
       data-variant={variant}
       data-size={size}
-      className={className ? cn(buttonVariants({ variant, size }), className) : buttonVariants({ variant, size })}
+      className={className ? cn(own, className) : own}
       {...props}
     />
   );
