@@ -17,7 +17,7 @@
 //                Space BENCH_SHUFFLE_WAIT_MS apart (defaults 1000, 250)
 // BENCH_TIMED_SHUFFLES shuffles timed from the key to the tiles shown (default 100)
 // BENCH_IDLE_S   seconds of idle CPU on the dashboard (default 30)
-// BENCH_SCREEN_IDLE_S  seconds on each other screen (default 30)
+// BENCH_SCREEN_IDLE_S  seconds of each of two windows on each other screen (default 30)
 // BENCH_PALETTES palettes of the large palette-manager case (default 2000)
 // BENCH_SWITCHES switches from each screen to the dashboard and back (default 10)
 // BENCH_DIALOG_OPENS opens and closes of each dialog (default 20)
@@ -200,29 +200,53 @@ const TICKING_LINE = `
   }, 1000);
 `;
 const TICKING_ROW = `idle CPU, security, ${SCREEN_IDLE_S} s, beside the baseline with one line rewritten each second (%)`;
+const TICKING_NEXT_ROW = `idle CPU, security, the next ${SCREEN_IDLE_S} s, beside the baseline with one line rewritten each second (%)`;
+// A screen's first open loads and compiles its code: the engine collects and
+// gives memory back over the next seconds. The window after it is the screen
+// at rest.
+const firstRow = (module) => `idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`;
+const nextRow = (module) => `idle CPU, ${module}, the next ${SCREEN_IDLE_S} s (%)`;
+// One collection or memory poll is most of a window: the mean over the screens
+// is the steadier figure. The security screen ticks, so it is left out.
+const QUIET_SCREENS = SCREENS.map(([, module]) => module).filter((module) => module !== "security");
+
+function withMeans(rows) {
+  const mean = (row) => QUIET_SCREENS.reduce((sum, module) => sum + rows[row(module)], 0) / QUIET_SCREENS.length;
+  rows[`idle CPU, mean of the first windows of every screen but security (%)`] = mean(firstRow);
+  rows[`idle CPU, mean of the next windows of every screen but security (%)`] = mean(nextRow);
+  return rows;
+}
 
 async function idleSection(run, subject) {
   const rows = {};
   rows[`idle CPU, dashboard, ${IDLE_S} s (% of a core)`] = await idleCpu(run, IDLE_S);
   if (subject.baseline) {
-    // One page, but a wait of its own beside each screen: a collection or
+    // One page, but windows of its own beside each screen's: a collection or
     // memory poll that happens to fall in one window does not set every ratio.
-    for (const [, module] of SCREENS) rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
+    for (const [, module] of SCREENS) {
+      rows[firstRow(module)] = await idleCpu(run, SCREEN_IDLE_S);
+      rows[nextRow(module)] = await idleCpu(run, SCREEN_IDLE_S);
+    }
     // The security screen counts the idle time each second; so does this page then.
     await run.driver.executeScript(TICKING_LINE);
     await sleep(1000);
     rows[TICKING_ROW] = await idleCpu(run, SCREEN_IDLE_S);
-    return rows;
+    rows[TICKING_NEXT_ROW] = await idleCpu(run, SCREEN_IDLE_S);
+    return withMeans(rows);
   }
   for (const [key, module] of SCREENS) {
     step(`idle on ${module}`);
     await openScreen(run.driver, key, module);
     await sleep(1000);
-    rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`] = await idleCpu(run, SCREEN_IDLE_S);
-    if (module === "security") rows[TICKING_ROW] = rows[`idle CPU, ${module}, ${SCREEN_IDLE_S} s (%)`];
+    rows[firstRow(module)] = await idleCpu(run, SCREEN_IDLE_S);
+    rows[nextRow(module)] = await idleCpu(run, SCREEN_IDLE_S);
+    if (module === "security") {
+      rows[TICKING_ROW] = rows[firstRow(module)];
+      rows[TICKING_NEXT_ROW] = rows[nextRow(module)];
+    }
   }
   await openScreen(run.driver, "1", "dashboard");
-  return rows;
+  return withMeans(rows);
 }
 
 const FULLY_SHOWN = `
