@@ -958,7 +958,7 @@ try {
 console.log(
   `Real app at scale: ${SUBJECTS.map((s) => `${s.name} = ${s.path.replace(ROOT + "/", "")}`).join(", ")}; ` +
     `${ROUNDS} interleaved rounds (start-up medians over rounds 2–${ROUNDS}), ${SHUFFLES} shuffles, ` +
-    `idle ${IDLE_S} s on the dashboard and ${SCREEN_IDLE_S} s per screen, ${SWITCHES} switch pairs per screen.`,
+    `idle ${IDLE_S} s on the dashboard and two windows of ${SCREEN_IDLE_S} s per screen, ${SWITCHES} switch pairs per screen.`,
 );
 console.log("USS = Private_Clean + Private_Dirty of smaps_rollup, summed over the app, WebKitWebProcess and WebKitNetworkProcess.");
 console.log("CPU = utime + stime of the same processes; idle CPU = the run time of their threads (schedstat, exact where stime and utime count 10 ms ticks). The machine may be shared: read each figure beside its baseline.");
