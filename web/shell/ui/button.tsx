@@ -1,7 +1,7 @@
 import type { ComponentProps } from "react";
 import { Slot } from "@radix-ui/react-slot";
 import { cva, type VariantProps } from "class-variance-authority";
-import { cn } from "@/lib/utils";
+import { withClasses } from "@/lib/utils";
 
 // No class of a variant or size overrides one of the base (the gap and the
 // focus ring's colour are theirs alone), so a button takes them unmerged.
@@ -42,13 +42,12 @@ function Button({
   ...props
 }: ButtonProps) {
   const Comp = asChild ? Slot : "button";
-  const own = buttonVariants({ variant, size });
   return (
     <Comp
       data-slot="button"
       data-variant={variant}
       data-size={size}
-      className={className ? cn(own, className) : own}
+      className={withClasses(buttonVariants({ variant, size }), className)}
       {...props}
     />
   );

@@ -1,6 +1,6 @@
 import type { CSSProperties } from "react";
 import { Toaster as Sonner, type ToasterProps } from "sonner";
-import { cn } from "@/lib/utils";
+import { withClasses } from "@/lib/utils";
 
 // Plain toasts take the popover tokens; success and error use sonner's rich colours.
 const toastTokens = {
@@ -13,9 +13,6 @@ const toastTokens = {
 // so one toast never fills the corner of the window.
 const toastTitle = "line-clamp-3 [overflow-wrap:anywhere]";
 
-// Merged only when a caller adds its own: the region mounts with the first screen.
-const withToastTitle = (title: string | undefined) => (title ? cn(toastTitle, title) : toastTitle);
-
 /** The notification region; toasts follow the system's light or dark preference. */
 function Toaster({ style, toastOptions, ...props }: ToasterProps) {
   return (
@@ -27,7 +24,7 @@ function Toaster({ style, toastOptions, ...props }: ToasterProps) {
       style={{ ...toastTokens, ...style }}
       toastOptions={{
         ...toastOptions,
-        classNames: { ...toastOptions?.classNames, title: withToastTitle(toastOptions?.classNames?.title) },
+        classNames: { ...toastOptions?.classNames, title: withClasses(toastTitle, toastOptions?.classNames?.title) },
       }}
       {...props}
     />
